@@ -1,0 +1,109 @@
+/* The whole contract of libunpacker.so, the unzip engine behind the archive
+ * component. The caller fills a job record, the engine runs the whole job in
+ * one call on the calling thread and reports through a callback.
+ *
+ * Records keep the fields and field order of the engine's job protocol, laid
+ * out natively: addresses are pointers, flag words are 32-bit (-1 true, 0
+ * false). Byte amounts in the callback record are 64-bit, so totals and
+ * sizes above 2 GiB arrive intact.
+ *
+ * Ownership: every address in a job belongs to the caller. The engine only
+ * reads them during UnpackerExec, never changes the job, and keeps no address
+ * from a job or a callback record after it returns.
+ */
+#ifndef RAVELBOX_ENGINE_UNPACKER_H
+#define RAVELBOX_ENGINE_UNPACKER_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Engine versions from this one on take the compact job layout. */
+#define UNPACKER_COMPACT_VERSION 152
+#define UNPACKER_END_MARKER 7
+#define UNPACKER_LONG_PATTERN_SLOTS 4097
+
+/* Callback actions. */
+enum UnpackerAction {
+    UNPACKER_ACTION_FILE_STARTED = 1, /* MessageText: entry name; Amount: its size */
+    UNPACKER_ACTION_BYTES_DONE = 2,   /* Amount: bytes written since the last report */
+    UNPACKER_ACTION_JOB_FINISHED = 3, /* once at the end, also after an error or cancel */
+    UNPACKER_ACTION_MESSAGE = 4,      /* MessageCode and MessageText: an error, warning, notice */
+    UNPACKER_ACTION_FILE_COUNT = 5,   /* Amount: number of entries selected */
+    UNPACKER_ACTION_BYTE_TOTAL = 6    /* Amount: uncompressed bytes of the selected entries */
+};
+
+#define UNPACKER_MESSAGE_TEXT_SIZE 512
+
+typedef struct UnpackerCallbackRecord {
+    int32_t EngineWord0;   /* the engine's own */
+    void* CallerObject;    /* the job's CallerObject, handed back */
+    int32_t EngineWord8[2]; /* the engine's own */
+    int32_t Action;        /* enum UnpackerAction */
+    int32_t MessageCode;   /* action 4: 0 for a notice, non-zero for warnings and errors */
+    int64_t Amount;        /* size, byte count, file count or byte total, by action */
+    /* Text of the action; ends at the first zero byte, or after all 512 bytes. */
+    char MessageText[UNPACKER_MESSAGE_TEXT_SIZE];
+} UnpackerCallbackRecord;
+
+/* Answer 0 to go on, non-zero (the component answers -1) to stop the job. */
+typedef int32_t (*UnpackerCallback)(UnpackerCallbackRecord* record);
+
+/* The part of the job that both layouts share. */
+typedef struct UnpackerJobHead {
+    void* ParentWindow;            /* owner window, or 0 when unattended */
+    void* CallerObject;            /* handed back in every callback record */
+    int32_t CallerVersion;         /* 152 */
+    UnpackerCallback CallbackAddress;
+    int32_t TraceFlag;
+    int32_t Reserved20;
+    const char* PasswordText;      /* at most 80 characters, zero-terminated; may be empty */
+    int32_t TestFlag;              /* decompress and check, write nothing */
+    int32_t Reserved32;
+    int32_t Reserved36;
+    int32_t AlwaysSetFlag;         /* -1 in every job */
+    int32_t VerboseFlag;           /* report notices too */
+    int32_t UpdateFlag;            /* extract when newer than the file, or missing */
+    int32_t FreshenFlag;           /* extract only when newer than an existing file */
+    int32_t DirNamesFlag;          /* keep the stored folder names */
+    int32_t OverwriteFlag;         /* replace existing files */
+    int32_t PatternCount;          /* 0: every entry */
+    const char* ArchiveNameText;   /* the archive file, relative to the current folder or absolute */
+} UnpackerJobHead;
+
+typedef struct UnpackerPatternRecord {
+    const char* Pattern; /* zero-terminated; '*' and '?' wildcards */
+    int32_t Reserved[17];
+} UnpackerPatternRecord;
+
+/* Compact layout, for engines of version 152 and later. */
+typedef struct UnpackerJob {
+    UnpackerJobHead Head;
+    UnpackerPatternRecord* PatternRecords; /* PatternCount records, or 0 when none */
+    int32_t Reserved76[17];
+    int32_t EndMarker; /* 7 */
+} UnpackerJob;
+
+/* Long layout, for engines below version 152. */
+typedef struct UnpackerJobLong {
+    UnpackerJobHead Head;
+    int32_t EndMarker; /* 7 */
+    const char* PatternTexts[UNPACKER_LONG_PATTERN_SLOTS]; /* unused slots are 0 */
+} UnpackerJobLong;
+
+/* Runs the job (an UnpackerJob, or an UnpackerJobLong for old callers) and
+ * returns the number of entries extracted, or tested, without error. */
+typedef int32_t (*UnpackerExecFn)(void* job);
+/* The engine's version number. */
+typedef int32_t (*GetUnpackerVersionFn)(void);
+
+int32_t UnpackerExec(void* job);
+int32_t GetUnpackerVersion(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
