@@ -1,0 +1,90 @@
+// TZipArchiver's state, property writes and fault reporting, and the
+// construction of EZipArchiver from message ids.
+#include "zip/ZipArch.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t PasswordLimit = 255;
+
+std::string MissingText(int id) {
+    return MissingTextPrefix + std::to_string(id);
+}
+
+}  // namespace
+
+EZipArchiver EZipArchiver::ForMessage(int id, bool display) {
+    const char* text = FindMessageText(id);
+    return EZipArchiver(id, text ? text : MissingText(id), display);
+}
+
+EZipArchiver EZipArchiver::ForMessageNumber(int id, std::int64_t number) {
+    const char* text = FindMessageText(id);
+    return EZipArchiver(id, text ? FormatMessageText(text, {number}) : MissingText(id), true);
+}
+
+EZipArchiver EZipArchiver::ForMessageText(int id, const std::string& argument) {
+    const char* text = FindMessageText(id);
+    return EZipArchiver(id, text ? FormatMessageText(text, {argument}) : MissingText(id), true);
+}
+
+TZipArchiver::TZipArchiver(Toolkit& toolkit, VolumeSystem& volumes)
+    : toolkit_(toolkit), volumes_(volumes) {}
+
+// The component releases no engine and closes no file here: the owner unloads
+// the engine, and every operation closes what it opened before it returns.
+TZipArchiver::~TZipArchiver() {
+    ClearEntries();
+}
+
+void TZipArchiver::SetZipFilename(const std::string& value) {
+    zipFilename_ = value;
+    List();
+}
+
+void TZipArchiver::SetPassword(const std::string& value) {
+    std::size_t keep = std::min(value.size(), PasswordLimit);
+    // Never cut a UTF-8 character in two.
+    while (keep < value.size() && keep > 0 &&
+           (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80)
+        --keep;
+    password_ = value.substr(0, keep);
+}
+
+void TZipArchiver::SetDLLDirectory(const std::string& value) {
+    if (value == dllDirectory_)
+        return;
+    dllDirectory_ = value;
+    if (!dllDirectory_.empty() && dllDirectory_.back() == '/')
+        dllDirectory_.pop_back();
+}
+
+void TZipArchiver::ReportMessage(int id) {
+    const char* text = FindMessageText(id);
+    const std::string message = text ? text : MissingText(id);
+    lastMessage_ = message;
+    lastErrorCode_ = id;
+    if (!unattended_)
+        toolkit_.showMessage(message);
+    if (OnMessage)
+        OnMessage(*this, 0, message);
+}
+
+std::string TZipArchiver::LoadMessageText(int id, const std::string& fallback) const {
+    const char* text = FindMessageText(id);
+    return text ? text : fallback;
+}
+
+void TZipArchiver::ReportException(const EZipArchiver& e) {
+    if (e.ShowToUser() && !unattended_)
+        toolkit_.showMessage(e.Message());
+    lastErrorCode_ = e.MessageId();
+    lastMessage_ = e.Message();
+    if (OnMessage)
+        OnMessage(*this, 0, e.Message());
+}
+
+void TZipArchiver::ClearEntries() {
+    entries_.clear();
+}

@@ -1,0 +1,313 @@
+// TZipArchiver, the archive component: its properties, events and results,
+// the one way it reports faults (EZipArchiver), the central directory reader
+// and the disk layer of multi-disk sets. It shows boxes only through the
+// toolkit it is given and reaches drives and files only through the volume layer.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+#include "platform/volumes/volumes.h"
+#include "zip/ZipInput.h"
+#include "zip/ZipRecords.h"
+#include "zip/ZipTexts.h"
+
+// A set of enumeration members stored as bits: member n is bit n.
+template <typename Enum, typename Bits>
+class TSet {
+  public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<Enum> members) {
+        for (Enum m : members)
+            Include(m);
+    }
+    static constexpr TSet FromBits(Bits bits) {
+        TSet s;
+        s.bits_ = bits;
+        return s;
+    }
+    constexpr bool Contains(Enum m) const { return (bits_ & Bit(m)) != 0; }
+    constexpr void Include(Enum m) { bits_ = static_cast<Bits>(bits_ | Bit(m)); }
+    constexpr void Exclude(Enum m) { bits_ = static_cast<Bits>(bits_ & ~Bit(m)); }
+    constexpr Bits ToBits() const { return bits_; }
+    constexpr bool Empty() const { return bits_ == 0; }
+    friend constexpr bool operator==(TSet, TSet) = default;
+
+  private:
+    static constexpr Bits Bit(Enum m) { return static_cast<Bits>(Bits{1} << static_cast<int>(m)); }
+    Bits bits_ = 0;
+};
+
+enum class AddOptsEnum {
+    AddDirNames,
+    AddRecurseDirs,
+    AddMove,
+    AddFreshen,
+    AddUpdate,
+    AddZipTime,
+    AddForceDOS,
+    AddHiddenFiles,
+    AddEncrypt,
+    AddSeparateDirs,
+    AddDiskSpan,
+    AddDiskSpanErase
+};
+using AddOpts = TSet<AddOptsEnum, std::uint16_t>;
+
+enum class ExtrOptsEnum { ExtrDirNames, ExtrOverWrite, ExtrFreshen, ExtrUpdate, ExtrTest };
+using ExtrOpts = TSet<ExtrOptsEnum, std::uint8_t>;
+
+enum class SFXOptsEnum {
+    SFXAskCmdLine,
+    SFXAskFiles,
+    SFXAutoRun,
+    SFXHideOverWriteBox,
+    SFXCheckSize
+};
+using SFXOpts = TSet<SFXOptsEnum, std::uint8_t>;
+
+enum class OvrOpts { OvrConfirm, OvrAlways, OvrNever };
+enum class CodePageOpts { cpAuto, cpNone, cpOEM };
+enum class DeleteOpts { htdFinal, htdAllowUndo };
+
+// The kind of an OnProgress event.
+enum class ProgressType {
+    FileStarted = 0,
+    BytesDone = 1,
+    BatchFinished = 2,
+    FileCountKnown = 3,
+    ByteTotalKnown = 4
+};
+
+// How EndRecordSearch ends when it finds nothing: Strict raises, Quiet answers false.
+enum class SearchMode { Strict, Quiet };
+
+// The component's exception: a message id, its text and whether the
+// reporting step shows it in a box.
+class EZipArchiver : public std::exception {
+  public:
+    static EZipArchiver ForMessage(int id, bool display);
+    static EZipArchiver ForMessageNumber(int id, std::int64_t number);
+    static EZipArchiver ForMessageText(int id, const std::string& text);
+
+    const char* what() const noexcept override { return message_.c_str(); }
+    const std::string& Message() const { return message_; }
+    bool ShowToUser() const { return showToUser_; }
+    int MessageId() const { return messageId_; }
+
+  private:
+    EZipArchiver(int id, std::string message, bool show)
+        : message_(std::move(message)), showToUser_(show), messageId_(id) {}
+    std::string message_;
+    bool showToUser_;
+    int messageId_;
+};
+
+class TZipArchiver {
+  public:
+    using TNotifyEvent = std::function<void(TZipArchiver& sender)>;
+    using TProgressEvent = std::function<void(TZipArchiver& sender, ProgressType progrType,
+                                              const std::string& filename, std::int64_t fileSize)>;
+    using TMessageEvent =
+        std::function<void(TZipArchiver& sender, int errCode, const std::string& message)>;
+
+    TZipArchiver(Toolkit& toolkit, VolumeSystem& volumes);
+    ~TZipArchiver();
+    TZipArchiver(const TZipArchiver&) = delete;
+    TZipArchiver& operator=(const TZipArchiver&) = delete;
+
+    // Events; an empty one is skipped.
+    TNotifyEvent OnDirUpdate;
+    TProgressEvent OnProgress;
+    TMessageEvent OnMessage;
+
+    // Published properties.
+    bool Verbose() const { return verbose_; }
+    void SetVerbose(bool value) { verbose_ = value; }
+    bool Trace() const { return trace_; }
+    void SetTrace(bool value) { trace_ = value; }
+    std::int32_t AddCompLevel() const { return addCompLevel_; }
+    void SetAddCompLevel(std::int32_t value) { addCompLevel_ = value; }
+    AddOpts AddOptions() const { return addOptions_; }
+    void SetAddOptions(AddOpts value) { addOptions_ = value; }
+    const std::string& ExtrBaseDir() const { return extrBaseDir_; }
+    void SetExtrBaseDir(const std::string& value) { extrBaseDir_ = value; }
+    ExtrOpts ExtrOptions() const { return extrOptions_; }
+    void SetExtrOptions(ExtrOpts value) { extrOptions_ = value; }
+    SFXOpts SFXOptions() const { return sfxOptions_; }
+    void SetSFXOptions(SFXOpts value) { sfxOptions_ = value; }
+    const std::vector<std::string>& FSpecArgs() const { return fSpecArgs_; }
+    void SetFSpecArgs(const std::vector<std::string>& lines) { fSpecArgs_ = lines; }
+    bool Unattended() const { return unattended_; }
+    void SetUnattended(bool value) { unattended_ = value; }
+    const std::string& ZipFilename() const { return zipFilename_; }
+    void SetZipFilename(const std::string& value);  // reads the directory at once
+    const std::string& Password() const { return password_; }
+    void SetPassword(const std::string& value);  // keeps the first 255 characters
+    const std::string& SFXPath() const { return sfxPath_; }
+    void SetSFXPath(const std::string& value) { sfxPath_ = value; }
+    const std::string& DLLDirectory() const { return dllDirectory_; }
+    void SetDLLDirectory(const std::string& value);  // drops one trailing separator
+    OvrOpts SFXOverWriteMode() const { return sfxOverWriteMode_; }
+    void SetSFXOverWriteMode(OvrOpts value) { sfxOverWriteMode_ = value; }
+    const std::string& SFXCaption() const { return sfxCaption_; }
+    void SetSFXCaption(const std::string& value) { sfxCaption_ = value; }
+    const std::string& SFXDefaultDir() const { return sfxDefaultDir_; }
+    void SetSFXDefaultDir(const std::string& value) { sfxDefaultDir_ = value; }
+    const std::string& SFXCommandLine() const { return sfxCommandLine_; }
+    void SetSFXCommandLine(const std::string& value) { sfxCommandLine_ = value; }
+    const std::string& TempDir() const { return tempDir_; }
+    void SetTempDir(const std::string& value) { tempDir_ = value; }
+    std::int32_t KeepFreeOnDisk1() const { return keepFreeOnDisk1_; }
+    void SetKeepFreeOnDisk1(std::int32_t value) { keepFreeOnDisk1_ = value; }
+    std::int32_t MaxVolumeSize() const { return maxVolumeSize_; }
+    void SetMaxVolumeSize(std::int32_t value) { maxVolumeSize_ = value; }
+    std::int32_t MinFreeVolumeSize() const { return minFreeVolumeSize_; }
+    void SetMinFreeVolumeSize(std::int32_t value) { minFreeVolumeSize_ = value; }
+    bool ConfirmErase() const { return confirmErase_; }
+    void SetConfirmErase(bool value) { confirmErase_ = value; }
+    CodePageOpts CodePage() const { return codePage_; }
+    void SetCodePage(CodePageOpts value) { codePage_ = value; }
+    DeleteOpts HowToDelete() const { return howToDelete_; }
+    void SetHowToDelete(DeleteOpts value) { howToDelete_ = value; }
+    std::string VersionInfo() const { return ComponentVersionText; }
+    void SetVersionInfo(const std::string&) {}  // the version cannot be assigned
+
+    // Results the owner reads after an operation.
+    std::int32_t LastErrorCode() const { return lastErrorCode_; }
+    std::int32_t LastFullErrorCode() const { return lastFullErrorCode_; }
+    const std::string& LastMessage() const { return lastMessage_; }
+    std::int32_t ExtractedCount() const { return extractedCount_; }
+    std::int64_t TotalBytesToProcess() const { return totalBytesToProcess_; }
+    const std::vector<ZipDirEntry>& Entries() const { return entries_; }
+    const std::string& ArchiveComment() const { return archiveComment_; }
+    bool CancelRequested() const { return cancelRequested_; }
+    void SetCancelRequested(bool value) { cancelRequested_ = value; }
+
+    // Internal state, readable for tests and diagnostics.
+    bool ExtractBusy() const { return extractBusy_; }
+    std::int64_t ArchiveStartOffset() const { return archiveStartOffset_; }
+    const std::string& VolumeLabel() const { return volumeLabel_; }
+    std::int64_t DiskCapacity() const { return diskCapacity_; }
+    std::uint32_t VolumeSerial() const { return volumeSerial_; }
+    const std::string& DriveRoot() const { return driveRoot_; }
+    std::int32_t CurrentDisk() const { return currentDisk_; }
+    std::int32_t LastDisk() const { return lastDisk_; }
+    bool ForceDiskPrompt() const { return forceDiskPrompt_; }
+    std::int64_t ArchiveFileSize() const { return archiveFileSize_; }
+    std::int64_t PhysicalFileSize() const { return physicalFileSize_; }
+    bool StructureWarning() const { return structureWarning_; }
+    const std::string& WorkFileName() const { return workFileName_; }
+    int InputHandle() const { return input_.Handle(); }
+    std::int32_t MadeByHost() const { return madeByHost_; }
+    std::int32_t MadeByVersion() const { return madeByVersion_; }
+    bool Spanned() const { return spanned_; }
+    std::int64_t DiskFreeSpace() const { return diskFreeSpace_; }
+    std::int64_t EndRecordOffset() const { return endRecordOffset_; }
+    std::int64_t CentralDirOffset() const { return centralDirOffset_; }
+
+    // Reporting.
+    void ReportMessage(int id);
+    std::string LoadMessageText(int id, const std::string& fallback) const;
+    void ReportException(const EZipArchiver& e);
+    void ClearEntries();
+
+    // The directory reader.
+    void List();
+    bool EndRecordSearch(EndOfCentralDirRecord& record, SearchMode mode);
+    std::string OemTextToAnsi(const std::string& text) const;
+    static std::string SlashesToBackslashes(const std::string& text);
+
+    // The disk layer of multi-disk sets (steps of List and of the rejoin).
+    void QueryDiskSpace(int mask);
+    bool CheckDrive();
+    DriveKind PromptForDisk();
+    bool MatchDiskVolume(DriveKind kind);
+    void SwitchToDisk(std::int32_t disk);
+
+    // The label a removable disk of a set carries, and the name of a part
+    // file on a fixed or network drive, for the 0-based `disk`.
+    static std::string DiskLabel(std::int32_t disk);
+    static std::string PartFileName(const std::string& name, std::int32_t disk);
+
+  private:
+    // Where the end records put the central directory, widened to 64 bits.
+    struct DirectoryLocation {
+        std::uint32_t thisDisk = 0;
+        std::uint32_t centralDirDisk = 0;
+        std::uint64_t totalEntries = 0;
+        std::uint64_t centralDirSize = 0;
+        std::uint64_t centralDirStart = 0;
+        std::int64_t centralDirEnd = 0;  // where the directory must end on this disk
+    };
+
+    void ReadDirectory(std::uint64_t& statedStart);
+    DirectoryLocation LocateDirectory(const EndOfCentralDirRecord& record);
+    bool ReadZip64Location(DirectoryLocation& location);
+    void ReadCentralHeaders(const DirectoryLocation& location);
+    void ReadOneHeader(const DirectoryLocation& location);
+    bool FindEndRecordBackwards(EndOfCentralDirRecord& record);
+    void FireDirUpdate();
+
+    Toolkit& toolkit_;
+    VolumeSystem& volumes_;
+
+    bool verbose_ = false;
+    bool trace_ = false;
+    std::int32_t addCompLevel_ = 9;
+    AddOpts addOptions_;
+    std::string extrBaseDir_;
+    ExtrOpts extrOptions_;
+    SFXOpts sfxOptions_{SFXOptsEnum::SFXCheckSize};
+    std::vector<std::string> fSpecArgs_;
+    bool unattended_ = false;
+    std::string zipFilename_;
+    std::string password_;
+    std::string sfxPath_ = "ArchSFX.bin";
+    std::string dllDirectory_;
+    OvrOpts sfxOverWriteMode_ = OvrOpts::OvrConfirm;
+    std::string sfxCaption_ = "Self-extracting Archive";
+    std::string sfxDefaultDir_;
+    std::string sfxCommandLine_;
+    std::string tempDir_;
+    std::int32_t keepFreeOnDisk1_ = 0;
+    std::int32_t maxVolumeSize_ = 0;
+    std::int32_t minFreeVolumeSize_ = 65536;
+    bool confirmErase_ = true;
+    CodePageOpts codePage_ = CodePageOpts::cpAuto;
+    DeleteOpts howToDelete_ = DeleteOpts::htdAllowUndo;
+
+    std::int32_t lastErrorCode_ = 0;
+    std::int32_t lastFullErrorCode_ = 0;
+    std::string lastMessage_;
+    std::vector<ZipDirEntry> entries_;
+    bool cancelRequested_ = false;
+    bool extractBusy_ = false;
+    std::int32_t extractedCount_ = 0;
+    std::int64_t archiveStartOffset_ = 0;
+    std::string volumeLabel_;
+    std::int64_t diskCapacity_ = 0;
+    std::uint32_t volumeSerial_ = 0;
+    std::string driveRoot_;
+    std::int64_t totalBytesToProcess_ = 0;
+    std::int32_t currentDisk_ = 0;
+    std::int32_t lastDisk_ = 0;
+    bool forceDiskPrompt_ = false;
+    std::int64_t archiveFileSize_ = 0;
+    std::int64_t physicalFileSize_ = 0;
+    bool structureWarning_ = false;
+    std::string workFileName_;
+    ZipInput input_;
+    std::int32_t madeByHost_ = 0;
+    std::int32_t madeByVersion_ = 0;
+    bool spanned_ = false;
+    std::int64_t diskFreeSpace_ = 0;
+    std::int64_t endRecordOffset_ = 0;
+    std::int64_t centralDirOffset_ = 0;
+    std::string archiveComment_;
+};

@@ -1,0 +1,383 @@
+// The central directory reader of TZipArchiver: List, the end record search,
+// Zip64 end records and the text conversion of entry names and comments.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "zip/ZipArch.h"
+#include "zip/ZipCodePage.h"
+
+namespace {
+
+constexpr std::int64_t EndRecordSize = EndOfCentralDirRecord::Size;
+// The longest archive comment plus the end record in front of it.
+constexpr std::int64_t SearchWindow = 65535 + EndRecordSize;
+constexpr std::int64_t SectorSize = 512;
+constexpr const char* SetLabelPrefix = "PKBACK# ";
+
+constexpr int HostFat = 0;
+constexpr int HostHpfs = 6;
+constexpr int HostNtfs = 11;
+constexpr int NtfsOemVersion = 50;
+
+constexpr std::uint16_t Marker16 = 0xFFFF;
+constexpr std::uint32_t Marker32 = 0xFFFFFFFF;
+
+// The disk number a set label carries ("PKBACK# 003" is 3), 0 for any other label.
+int LabelDiskNumber(const std::string& label) {
+    const std::string prefix = SetLabelPrefix;
+    if (label.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const std::string digits = label.substr(prefix.size(), 3);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoi(digits);
+}
+
+bool OnlyZeroBytes(const unsigned char* begin, const unsigned char* end) {
+    return std::all_of(begin, end, [](unsigned char b) { return b == 0; });
+}
+
+bool HasZip64Markers(const EndOfCentralDirRecord& r) {
+    return r.ThisDisk == Marker16 || r.CentralDirDisk == Marker16 ||
+           r.EntriesOnThisDisk == Marker16 || r.TotalEntries == Marker16 ||
+           r.CentralDirSize == Marker32 || r.CentralDirStart == Marker32;
+}
+
+}  // namespace
+
+void TZipArchiver::FireDirUpdate() {
+    if (OnDirUpdate)
+        OnDirUpdate(*this);
+}
+
+void TZipArchiver::List() {
+    ClearEntries();
+    physicalFileSize_ = 0;
+    centralDirOffset_ = 0;
+    archiveStartOffset_ = 0;
+    archiveComment_.clear();
+    spanned_ = false;
+
+    if (!volumes_.fileExists(zipFilename_)) {
+        FireDirUpdate();
+        return;
+    }
+
+    toolkit_.setCursor(ScreenCursor::Hourglass);
+    bool succeeded = false;
+    std::uint64_t statedStart = 0;
+    try {
+        ReadDirectory(statedStart);
+        succeeded = true;
+    } catch (const EZipArchiver& e) {
+        ReportException(e);
+    } catch (const std::bad_alloc&) {
+        ReportMessage(10103);
+    } catch (...) {
+        ReportMessage(10202);
+    }
+    toolkit_.setCursor(ScreenCursor::Default);
+    input_.Close();
+
+    if (succeeded) {
+        // Moves the lowest stated local header offset by however far the
+        // directory really stands from where the end record puts it.
+        archiveStartOffset_ += centralDirOffset_ - static_cast<std::int64_t>(statedStart);
+    } else {
+        zipFilename_.clear();
+        archiveStartOffset_ = 0;
+    }
+    FireDirUpdate();
+}
+
+void TZipArchiver::ReadDirectory(std::uint64_t& statedStart) {
+    workFileName_ = zipFilename_;
+    driveRoot_ = volumes_.driveRoot(workFileName_);
+    if (!CheckDrive())
+        throw EZipArchiver::ForMessageText(11004, driveRoot_);
+
+    EndOfCentralDirRecord record;
+    EndRecordSearch(record, SearchMode::Strict);
+    const DirectoryLocation location = LocateDirectory(record);
+
+    lastDisk_ = static_cast<std::int32_t>(location.thisDisk);
+    if (location.thisDisk > 0)
+        spanned_ = true;
+    currentDisk_ = static_cast<std::int32_t>(location.thisDisk);
+
+    std::int64_t offset = 0;
+    if (location.thisDisk == location.centralDirDisk) {
+        offset = location.centralDirEnd - static_cast<std::int64_t>(location.centralDirSize);
+    } else {
+        SwitchToDisk(static_cast<std::int32_t>(location.centralDirDisk));
+        archiveFileSize_ = input_.Length();
+        offset = static_cast<std::int64_t>(location.centralDirStart);
+    }
+    centralDirOffset_ = offset;
+    statedStart = location.centralDirStart;
+
+    archiveStartOffset_ = archiveFileSize_ == EndRecordSize ? 0 : archiveFileSize_;
+    structureWarning_ = false;
+    if (static_cast<std::int64_t>(location.centralDirStart) != offset) {
+        structureWarning_ = true;
+        ReportMessage(10203);
+    }
+
+    if (input_.Seek(offset, SeekOrigin::Begin) < 0)
+        throw EZipArchiver::ForMessage(10201, true);
+    ReadCentralHeaders(location);
+    lastDisk_ = static_cast<std::int32_t>(location.thisDisk);
+}
+
+TZipArchiver::DirectoryLocation TZipArchiver::LocateDirectory(const EndOfCentralDirRecord& record) {
+    DirectoryLocation location;
+    location.thisDisk = record.ThisDisk;
+    location.centralDirDisk = record.CentralDirDisk;
+    location.totalEntries = record.TotalEntries;
+    location.centralDirSize = record.CentralDirSize;
+    location.centralDirStart = record.CentralDirStart;
+    // On the disk of the end record the directory ends right before it; for
+    // a record found by the quick test the comment length is not subtracted
+    // from the file's length, which shows as a structure warning.
+    location.centralDirEnd = archiveFileSize_ - EndRecordSize - record.CommentLength;
+
+    DirectoryLocation wide = location;
+    if (ReadZip64Location(wide)) {
+        auto pick = [](auto narrow, auto marker, auto value) {
+            return narrow == marker ? value : static_cast<decltype(value)>(narrow);
+        };
+        location.thisDisk = pick(record.ThisDisk, Marker16, wide.thisDisk);
+        location.centralDirDisk = pick(record.CentralDirDisk, Marker16, wide.centralDirDisk);
+        location.totalEntries = pick(record.TotalEntries, Marker16, wide.totalEntries);
+        location.centralDirSize = pick(record.CentralDirSize, Marker32, wide.centralDirSize);
+        location.centralDirStart = pick(record.CentralDirStart, Marker32, wide.centralDirStart);
+        location.centralDirEnd = wide.centralDirEnd;
+    } else if (HasZip64Markers(record) && wide.centralDirEnd < 0) {
+        // A locator announced a Zip64 record that cannot be read.
+        throw EZipArchiver::ForMessage(11011, true);
+    }
+    return location;
+}
+
+// Reads the Zip64 locator right before the end record and the Zip64 end
+// record it names. True when both are there; `location` then holds the
+// record's values and the position where the directory ends (the Zip64
+// record's real position, which also absorbs data in front of the archive).
+// Sets centralDirEnd to -1 when a locator is there but its record is not.
+bool TZipArchiver::ReadZip64Location(DirectoryLocation& location) {
+    const std::int64_t locatorAt = endRecordOffset_ - static_cast<std::int64_t>(Zip64Locator::Size);
+    if (locatorAt < 0)
+        return false;
+    unsigned char image[Zip64EndOfCentralDirRecord::Size];
+    if (input_.Seek(locatorAt, SeekOrigin::Begin) < 0 ||
+        input_.Read(image, Zip64Locator::Size) != Zip64Locator::Size)
+        return false;
+    const Zip64Locator locator = Zip64Locator::Parse(image);
+    if (locator.Signature != ZipSignature::Zip64Locator)
+        return false;
+
+    // The record usually stands right before the locator; with data in front
+    // of the archive the stated offset misses it, so that place is tried first.
+    const std::int64_t adjacent =
+        locatorAt - static_cast<std::int64_t>(Zip64EndOfCentralDirRecord::Size);
+    const std::int64_t stated = locator.RecordOffset > static_cast<std::uint64_t>(INT64_MAX)
+                                    ? -1
+                                    : static_cast<std::int64_t>(locator.RecordOffset);
+    for (std::int64_t at : {adjacent, stated}) {
+        if (at < 0 || at >= locatorAt)
+            continue;
+        if (input_.Seek(at, SeekOrigin::Begin) < 0 ||
+            input_.Read(image, sizeof image) != sizeof image)
+            continue;
+        const auto record = Zip64EndOfCentralDirRecord::Parse(image);
+        if (record.Signature != ZipSignature::Zip64EndOfCentralDir)
+            continue;
+        location.thisDisk = record.ThisDisk;
+        location.centralDirDisk = record.CentralDirDisk;
+        location.totalEntries = record.TotalEntries;
+        location.centralDirSize = record.CentralDirSize;
+        location.centralDirStart = record.CentralDirStart;
+        location.centralDirEnd = at;
+        return true;
+    }
+    location.centralDirEnd = -1;
+    return false;
+}
+
+void TZipArchiver::ReadCentralHeaders(const DirectoryLocation& location) {
+    // Each header takes at least 46 bytes, so a count that lies cannot make
+    // the list reserve more than the directory could hold.
+    const std::uint64_t plausible = location.centralDirSize / CentralFileHeader::Size + 1;
+    entries_.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::min(location.totalEntries, plausible), 1u << 20)));
+    for (std::uint64_t i = 0; i < location.totalEntries; ++i)
+        ReadOneHeader(location);
+}
+
+void TZipArchiver::ReadOneHeader(const DirectoryLocation& location) {
+    unsigned char image[CentralFileHeader::Size];
+    // A fixed header is never joined from two disks: a short read at the end
+    // of a disk drops its bytes and reads the header from the next disk.
+    while (input_.Read(image, sizeof image) != sizeof image) {
+        if (currentDisk_ >= static_cast<std::int64_t>(location.thisDisk))
+            throw EZipArchiver::ForMessage(11013, true);
+        SwitchToDisk(currentDisk_ + 1);
+    }
+    const CentralFileHeader header = CentralFileHeader::Parse(image);
+    if (header.Signature != ZipSignature::CentralFile)
+        throw EZipArchiver::ForMessage(11015, true);
+
+    std::string name(header.NameLength, '\0');
+    if (input_.Read(name.data(), name.size()) != name.size())
+        throw EZipArchiver::ForMessage(11017, true);
+
+    madeByVersion_ = header.MadeByVersion;
+    madeByHost_ = header.MadeByHost;
+    const bool utf8 = (header.Flags & ZipFlagUtf8) != 0;
+    if (!utf8)
+        name = OemTextToAnsi(name);
+
+    entries_.push_back(ZipDirEntry::FromHeader(header));
+    ZipDirEntry& entry = entries_.back();
+    entry.FileName = SlashesToBackslashes(name);
+
+    // The extra field is read only for the Zip64 values; otherwise it is
+    // passed over like a seek, which may go past the end of the file.
+    std::vector<unsigned char> extra(header.ExtraLength);
+    const std::int64_t extraEnd = input_.Position() + header.ExtraLength;
+    const std::size_t extraRead = input_.Read(extra.data(), extra.size());
+    ApplyZip64Extra(entry, extra.data(), extraRead);
+    if (input_.Seek(extraEnd, SeekOrigin::Begin) < 0)
+        throw EZipArchiver::ForMessage(10201, true);
+
+    if (header.CommentLength > 0) {
+        entry.FileComment.assign(header.CommentLength, '\0');
+        if (input_.Read(entry.FileComment.data(), header.CommentLength) != header.CommentLength) {
+            entry.FileComment.clear();
+            throw EZipArchiver::ForMessage(11022, true);
+        }
+        if (!utf8)
+            entry.FileComment = OemTextToAnsi(entry.FileComment);
+    }
+
+    if (entry.LocalHeaderOffset < static_cast<std::uint64_t>(archiveStartOffset_))
+        archiveStartOffset_ = static_cast<std::int64_t>(entry.LocalHeaderOffset);
+}
+
+bool TZipArchiver::EndRecordSearch(EndOfCentralDirRecord& record, SearchMode mode) {
+    const bool strict = mode == SearchMode::Strict;
+    archiveComment_.clear();
+    endRecordOffset_ = 0;
+
+    input_.Open(volumes_.openForReading(workFileName_));
+    if (!input_.IsOpen()) {
+        if (strict)
+            throw EZipArchiver::ForMessage(11001, true);
+        ReportMessage(11002);
+        return false;
+    }
+
+    const int labelDisk = LabelDiskNumber(volumeLabel_);
+
+    bool firstDisk = false;
+    unsigned char head[4];
+    if (input_.Read(head, 4) == 4 && ReadLe32(head) == ZipSignature::SpanMarker &&
+        input_.Read(head, 4) == 4 && ReadLe32(head) == ZipSignature::LocalFile) {
+        firstDisk = true;
+        spanned_ = true;
+    }
+
+    const std::int64_t length = input_.Length();
+    if (length >= EndRecordSize) {
+        archiveFileSize_ = length;
+        physicalFileSize_ = length;
+        unsigned char image[EndOfCentralDirRecord::Size];
+        input_.Seek(length - EndRecordSize, SeekOrigin::Begin);
+        if (input_.Read(image, sizeof image) == sizeof image &&
+            ReadLe32(image) == ZipSignature::EndOfCentralDir) {
+            endRecordOffset_ = length - EndRecordSize;
+            record = EndOfCentralDirRecord::Parse(image);
+            return true;
+        }
+        try {
+            if (FindEndRecordBackwards(record))
+                return true;
+        } catch (const EZipArchiver&) {
+            if (strict)
+                throw;
+        } catch (const std::bad_alloc&) {
+            if (strict)
+                throw;
+        }
+    }
+
+    if (!strict)
+        return false;
+    if (!firstDisk && labelDisk != 0)
+        throw EZipArchiver::ForMessageNumber(11038, labelDisk);
+    if (firstDisk && labelDisk == 1)
+        throw EZipArchiver::ForMessage(11037, true);
+    if (firstDisk)
+        throw EZipArchiver::ForMessage(11045, true);
+    throw EZipArchiver::ForMessage(11036, true);
+}
+
+// Scans the last 65,557 bytes of the file backwards for the end record; the
+// hit nearest the end wins, even inside a comment.
+bool TZipArchiver::FindEndRecordBackwards(EndOfCentralDirRecord& record) {
+    const std::int64_t window = std::min(SearchWindow, archiveFileSize_);
+    // One spare zero byte ends a comment that runs up to the end of the file.
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(window) + 1, 0);
+    if (input_.Seek(archiveFileSize_ - window, SeekOrigin::Begin) < 0)
+        throw EZipArchiver::ForMessage(11008, true);
+    if (input_.Read(buffer.data(), static_cast<std::size_t>(window)) !=
+        static_cast<std::size_t>(window))
+        throw EZipArchiver::ForMessage(11011, true);
+
+    // The quick test has already tried the last 22 bytes.
+    for (std::int64_t p = window - EndRecordSize - 1; p >= 0; --p) {
+        const unsigned char* at = buffer.data() + p;
+        if (ReadLe32(at) != ZipSignature::EndOfCentralDir)
+            continue;
+
+        endRecordOffset_ = archiveFileSize_ - window + p;
+        record = EndOfCentralDirRecord::Parse(at);
+        const std::int64_t end = p + EndRecordSize + record.CommentLength;
+        if (end != window) {
+            archiveFileSize_ = endRecordOffset_ + EndRecordSize + record.CommentLength;
+            const std::int64_t tail = physicalFileSize_ - archiveFileSize_;
+            // Zero fill up to the next sector boundary is what some writers
+            // leave behind; anything else after the comment is worth a warning.
+            const bool sectorFill = physicalFileSize_ % SectorSize == 0 && tail >= 0 &&
+                                    tail < SectorSize &&
+                                    OnlyZeroBytes(buffer.data() + end, buffer.data() + window);
+            if (!sectorFill)
+                ReportMessage(10204);
+        }
+        if (record.CommentLength > 0) {
+            const auto* text = reinterpret_cast<const char*>(at + EndRecordSize);
+            const std::size_t available = static_cast<std::size_t>(window - p - EndRecordSize);
+            const std::size_t limit = std::min<std::size_t>(record.CommentLength, available);
+            archiveComment_.assign(text, strnlen(text, limit));
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string TZipArchiver::OemTextToAnsi(const std::string& text) const {
+    const bool convert = codePage_ == CodePageOpts::cpOEM ||
+                         (codePage_ == CodePageOpts::cpAuto && madeByHost_ == HostFat) ||
+                         madeByHost_ == HostHpfs ||
+                         (madeByHost_ == HostNtfs && madeByVersion_ == NtfsOemVersion);
+    return convert ? Ibm437ToUtf8(text) : text;
+}
+
+// Entry names already use '/', the folder separator of this platform; the
+// mapping stays one place so that a platform with another separator changes it here.
+std::string TZipArchiver::SlashesToBackslashes(const std::string& text) {
+    return text;
+}

@@ -1,0 +1,131 @@
+// The ZIP records the archive component reads: fixed little-endian byte
+// images with their signatures and sizes, and the entry record it keeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ZipSignature {
+inline constexpr std::uint32_t EndOfCentralDir = 0x06054b50;
+inline constexpr std::uint32_t CentralFile = 0x02014b50;
+inline constexpr std::uint32_t LocalFile = 0x04034b50;
+// The data descriptor signature doubles as the marker at the start of disk 1.
+inline constexpr std::uint32_t DataDescriptor = 0x08074b50;
+inline constexpr std::uint32_t SpanMarker = 0x08074b50;
+inline constexpr std::uint32_t Zip64EndOfCentralDir = 0x06064b50;
+inline constexpr std::uint32_t Zip64Locator = 0x07064b50;
+}  // namespace ZipSignature
+
+inline std::uint16_t ReadLe16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline std::uint32_t ReadLe32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline std::uint64_t ReadLe64(const unsigned char* p) {
+    return static_cast<std::uint64_t>(ReadLe32(p)) |
+           (static_cast<std::uint64_t>(ReadLe32(p + 4)) << 32);
+}
+
+struct EndOfCentralDirRecord {
+    static constexpr std::size_t Size = 22;
+    std::uint32_t Signature = 0;
+    std::uint16_t ThisDisk = 0;
+    std::uint16_t CentralDirDisk = 0;
+    std::uint16_t EntriesOnThisDisk = 0;
+    std::uint16_t TotalEntries = 0;
+    std::uint32_t CentralDirSize = 0;
+    std::uint32_t CentralDirStart = 0;
+    std::uint16_t CommentLength = 0;
+
+    static EndOfCentralDirRecord Parse(const unsigned char* image);
+};
+
+struct CentralFileHeader {
+    static constexpr std::size_t Size = 46;
+    std::uint32_t Signature = 0;
+    std::uint8_t MadeByVersion = 0;
+    std::uint8_t MadeByHost = 0;
+    std::uint16_t NeededVersion = 0;
+    std::uint16_t Flags = 0;
+    std::uint16_t Method = 0;
+    std::uint16_t ModTime = 0;
+    std::uint16_t ModDate = 0;
+    std::uint32_t Crc32 = 0;
+    std::uint32_t CompressedSize = 0;
+    std::uint32_t UncompressedSize = 0;
+    std::uint16_t NameLength = 0;
+    std::uint16_t ExtraLength = 0;
+    std::uint16_t CommentLength = 0;
+    std::uint16_t StartDisk = 0;
+    std::uint16_t InternalAttributes = 0;
+    std::uint32_t ExternalAttributes = 0;
+    std::uint32_t LocalHeaderOffset = 0;
+
+    static CentralFileHeader Parse(const unsigned char* image);
+};
+
+// The Zip64 end-of-central-directory locator, 20 bytes right before the end record.
+struct Zip64Locator {
+    static constexpr std::size_t Size = 20;
+    std::uint32_t Signature = 0;
+    std::uint32_t RecordDisk = 0;
+    std::uint64_t RecordOffset = 0;
+    std::uint32_t TotalDisks = 0;
+
+    static Zip64Locator Parse(const unsigned char* image);
+};
+
+// The fixed 56 bytes of the Zip64 end-of-central-directory record.
+struct Zip64EndOfCentralDirRecord {
+    static constexpr std::size_t Size = 56;
+    std::uint32_t Signature = 0;
+    std::uint64_t RecordSize = 0;
+    std::uint32_t ThisDisk = 0;
+    std::uint32_t CentralDirDisk = 0;
+    std::uint64_t EntriesOnThisDisk = 0;
+    std::uint64_t TotalEntries = 0;
+    std::uint64_t CentralDirSize = 0;
+    std::uint64_t CentralDirStart = 0;
+
+    static Zip64EndOfCentralDirRecord Parse(const unsigned char* image);
+};
+
+// The general-purpose flag that marks a name and comment as UTF-8.
+inline constexpr std::uint16_t ZipFlagUtf8 = 0x0800;
+
+// One central directory entry as the component keeps it. Sizes, offset and
+// disk are wide enough for the values a Zip64 extra field supplies; the
+// texts are already converted for display (folder separator '/').
+struct ZipDirEntry {
+    std::uint8_t MadeByVersion = 0;
+    std::uint8_t MadeByHost = 0;
+    std::uint16_t NeededVersion = 0;
+    std::uint16_t Flags = 0;
+    std::uint16_t Method = 0;
+    std::uint16_t ModTime = 0;
+    std::uint16_t ModDate = 0;
+    std::uint32_t Crc32 = 0;
+    std::uint64_t CompressedSize = 0;
+    std::uint64_t UncompressedSize = 0;
+    std::uint16_t NameLength = 0;
+    std::uint16_t ExtraLength = 0;
+    std::uint16_t CommentLength = 0;
+    std::uint32_t StartDisk = 0;
+    std::uint16_t InternalAttributes = 0;
+    std::uint32_t ExternalAttributes = 0;
+    std::uint64_t LocalHeaderOffset = 0;
+    std::string FileName;
+    std::string FileComment;
+
+    static ZipDirEntry FromHeader(const CentralFileHeader& header);
+};
+
+// Replaces the sizes, offset and disk that `entry` holds as 0xFFFFFFFF /
+// 0xFFFF markers with the values of a Zip64 extra field (id 0x0001) found in
+// `extra`. Fields without a value there keep the marker.
+void ApplyZip64Extra(ZipDirEntry& entry, const unsigned char* extra, std::size_t length);
