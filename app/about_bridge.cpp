@@ -1,0 +1,68 @@
+// The dlopen bridge to the about-box library: see about_bridge.h.
+#include "app/about_bridge.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+const char* const AboutBridge::kRightsNotice =
+    "Ravelbox, Copyright © Quillmere Software. Alle Rechte vorbehalten.";
+const char* const AboutBridge::kCreditLine =
+    "Die Entpack-Algorithmen beruhen auf der offenen ZIP-Formatbeschreibung von PKWARE "
+    "(APPNOTE) und auf RFC 1951 (Deflate).";
+
+AboutBridge::AboutBridge(std::string sharedDir, std::string programDir, void* application)
+    : sharedDir_(std::move(sharedDir)),
+      programDir_(std::move(programDir)),
+      application_(application) {}
+
+AboutBridge::~AboutBridge() {
+    freeaboutlib();
+}
+
+// The shared folder wins over the program's folder; a regular file must exist.
+std::string AboutBridge::chooseLibrary() const {
+    for (const std::string& dir : {sharedDir_, programDir_}) {
+        if (dir.empty())
+            continue;
+        std::filesystem::path candidate = std::filesystem::path(dir) / kAboutLibraryName;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec))
+            return candidate.string();
+    }
+    return {};
+}
+
+bool AboutBridge::loadaboutlib() {
+    freeaboutlib();
+    const std::string path = chooseLibrary();
+    if (path.empty())
+        return false;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return false;
+    void* symbol = dlsym(handle, kShowAboutDialogName);
+    if (symbol == nullptr) {
+        dlclose(handle);
+        return false;
+    }
+    handle_ = handle;
+    entry_ = reinterpret_cast<ShowAboutDialogFn>(symbol);
+    loadedPath_ = path;
+    return true;
+}
+
+void AboutBridge::infobtnClick() {
+    if (entry_ != nullptr)
+        entry_(application_, 0, 0, kRightsNotice, kCreditLine, 0);
+}
+
+void AboutBridge::freeaboutlib() {
+    if (handle_ != nullptr)
+        dlclose(handle_);
+    handle_ = nullptr;
+    entry_ = nullptr;
+    loadedPath_.clear();
+}

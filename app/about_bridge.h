@@ -1,0 +1,37 @@
+// Finds, loads and calls the optional about-box library: first in the maker's
+// shared folder, then beside the program. Every failure just leaves it unloaded.
+#pragma once
+
+#include <string>
+
+#include "app/about/about_entry.h"
+#include "app/about_port.h"
+
+class AboutBridge : public AboutPort {
+  public:
+    // `application` is handed to the library's entry unchanged.
+    AboutBridge(std::string sharedDir, std::string programDir, void* application);
+    ~AboutBridge() override;
+    AboutBridge(const AboutBridge&) = delete;
+    AboutBridge& operator=(const AboutBridge&) = delete;
+
+    bool loadaboutlib() override;
+    void infobtnClick() override;
+    void freeaboutlib() override;
+
+    // The file that was loaded, empty when none is.
+    const std::string& loadedPath() const { return loadedPath_; }
+
+    static const char* const kRightsNotice;
+    static const char* const kCreditLine;
+
+  private:
+    std::string chooseLibrary() const;
+
+    std::string sharedDir_;
+    std::string programDir_;
+    void* application_;
+    void* handle_ = nullptr;
+    ShowAboutDialogFn entry_ = nullptr;
+    std::string loadedPath_;
+};

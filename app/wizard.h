@@ -1,0 +1,163 @@
+// The wizard as a model: five pages, every control's text and state, the page
+// checks, the archive list and the batch run. A view renders WizardState and
+// forwards the user's input; the model talks to the world only through the
+// toolkit, archiver and about interfaces, so it runs without any GUI.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/about_port.h"
+#include "app/archiver_port.h"
+#include "app/shortenpath.h"
+#include "app/wizard_texts.h"
+#include "platform/toolkit.h"
+
+// A button's caption and state.
+struct ButtonState {
+    std::string caption;
+    bool enabled = true;
+    bool bold = false;
+    bool visible = true;
+};
+
+// A progress bar; 64-bit so byte totals over 2 GiB are not cut.
+struct ProgressState {
+    std::int64_t maximum = 100;
+    std::int64_t position = 0;
+};
+
+// One line of the archive list: the path relative to the source folder.
+struct ArchiveEntry {
+    std::string text;
+    bool ticked = true;
+};
+
+// Everything the view shows. Fixed captions are in wizard_texts.h.
+struct WizardState {
+    int page = 0;
+    std::string windowCaption;
+    std::string titlelabel;
+    std::array<std::string, 5> pageCaptions;
+
+    // Page 0.
+    std::string edbordner;
+    bool CheckBox1 = false;
+    // Page 1.
+    std::string dirlabel;
+    std::vector<ArchiveEntry> CheckListBox1;
+    // Page 2.
+    std::string ebedir;
+    int RadioGroup1 = 1;
+    bool CheckBox2 = true;
+    bool CheckBox3 = false;
+    // Page 3.
+    std::string Label3 = wizardtext::Label3Start;
+    std::string zipnamelabel;
+    ProgressState ProgressBar2;
+    std::string Label7 = wizardtext::Label7Start;
+    std::string filenamelabel;
+    ProgressState ProgressBar3;
+    ButtonState ecbtn{wizardtext::ecbtn};
+    // A second run inside the first would reset the first one's state, so
+    // this button is never shown and extract() refuses to nest.
+    ButtonState Button2{wizardtext::Button2, true, false, false};
+    // Page 4.
+    std::string textlabel5;
+    // Bottom band.
+    ButtonState infobtn{wizardtext::infobtn, false};
+    ButtonState zurueckbtn{wizardtext::zurueckbtn, false};
+    ButtonState weiterbtn{wizardtext::weiterbtn};
+    ButtonState cancelbtn{wizardtext::cancelbtn};
+
+    // The run.
+    bool extractcancelled = false;
+    std::int32_t zipcount = 0;
+    bool running = false;
+};
+
+// What the model asks of its view.
+class WizardView {
+  public:
+    virtual ~WizardView() = default;
+    // The state changed: show it. Called at every change during a run too.
+    virtual void refresh() = 0;
+    // Close the window, which ends the program.
+    virtual void closeWindow() = 0;
+};
+
+class WizardModel {
+  public:
+    static constexpr int kZipnameWidth = 345;
+    enum Page { kFolderPage = 0, kFilesPage, kOptionsPage, kStatusPage, kDonePage, kPageCount };
+
+    // `zipnameMeasure` measures texts in zipnamelabel's font.
+    WizardModel(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about,
+                const TextMeasure& zipnameMeasure);
+
+    const WizardState& state() const { return s_; }
+    void setView(WizardView* view) { view_ = view; }
+
+    // Window events.
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+
+    // Clicks.
+    void weiterbtnClick();
+    void zurueckbtnClick();
+    void cancelbtnClick();
+    void markallbtnclick();
+    void nomarkbtnclick();
+    void markinvertbtnclick();
+    void searchbtn1click();
+    void searchbtn2click();
+    void abbrechen();
+    void Button2Click();
+    void infobtnClick();
+
+    // Input the view forwards as the user edits.
+    void setEdbordner(const std::string& text);
+    void setEbedir(const std::string& text);
+    void setCheckBox1(bool ticked);
+    void setCheckBox2(bool ticked);
+    void setCheckBox3(bool ticked);
+    void setRadioGroup1(int index);
+    void setTick(std::size_t entry, bool ticked);
+
+    // The archive list.
+    void showfiles();
+    int howmanyselected() const;
+    int getfcount() const;
+
+    // The batch run and its progress handler.
+    void extract();
+    void Archiver1Progress(ProgressType kind, const std::string& filename, std::int64_t fileSize);
+
+  private:
+    void pWeiter();
+    void pZurueck();
+    void pCaptionUpdate();
+    void changed();
+
+    void leaveFolderPage();
+    void leaveFilesPage();
+    void startRun();
+    void restart();
+
+    std::string baseFolder() const;
+    ExtrOptionSet chosenOptions() const;
+    void runArchives(const std::string& base, int& started, int& failed);
+    void startArchive(const ArchiveEntry& entry, const std::string& base, int started);
+    void closeRun(const std::string& base, int started, int failed, bool broken);
+    void updateByteLabel();
+
+    Toolkit& toolkit_;
+    ArchiverPort& archiver_;
+    AboutPort& about_;
+    const TextMeasure& zipnameMeasure_;
+    WizardView* view_ = nullptr;
+    WizardState s_;
+};

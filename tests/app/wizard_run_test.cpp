@@ -1,0 +1,220 @@
+// The batch run of the wizard model: the archiver calls in order, target
+// folders, option mapping, the stop, progress display and the closing texts.
+#include <gtest/gtest.h>
+
+#include "app/no_engine_archiver.h"
+#include "tests/app/wizard_fakes.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST_F(WizardFixture, RunCallsTheArchiverInOrderPerArchiveFolder) {
+    walkToOptions({"a.zip", "b.zip"});
+    model->setEbedir(path("out/deep"));
+    model->weiterbtnClick();
+    const std::string src = path("src") + "/";
+    const std::string out = path("out/deep");
+    EXPECT_EQ(archiver.calls,
+              (Calls{"LoadEngine", "ExtrBaseDir " + out, "ExtrOptions DirNames",
+                     "ZipFilename " + src + "b.zip", "ExtrBaseDir " + out + "/b", "RunExtraction",
+                     "ZipFilename " + src + "a.zip", "ExtrBaseDir " + out + "/a", "RunExtraction",
+                     "UnloadEngine"}));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "out/deep/a"));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "out/deep/b"));
+    EXPECT_EQ(s().Label3, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(s().ProgressBar2.maximum, 2);
+    EXPECT_EQ(s().ProgressBar2.position, 2);
+    EXPECT_EQ(s().zipcount, 2);
+    EXPECT_EQ(s().pageCaptions[4], "Fertig");
+    EXPECT_EQ(s().textlabel5,
+              "Die Dateien erfolgreich in das Verzeichnis \"" + out + "/\" entpackt.");
+}
+
+TEST_F(WizardFixture, EmptyBaseFolderMeansTheSourceFolder) {
+    walkToOptions({"a.zip"});
+    model->setEbedir("");
+    model->setRadioGroup1(0);
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.calls[1], "ExtrBaseDir " + path("src"));
+    EXPECT_EQ(std::count_if(archiver.calls.begin(), archiver.calls.end(),
+                            [](const std::string& c) { return c.starts_with("ExtrBaseDir"); }),
+              1);
+    EXPECT_EQ(s().textlabel5,
+              "Die Dateien erfolgreich in das Verzeichnis \"" + path("src") + "/\" entpackt.");
+}
+
+TEST_F(WizardFixture, SameFileNameInSubfoldersSharesOneTarget) {
+    walkToOptions({"x/a.zip", "y/a.zip", "skip/b.zip"}, true);
+    for (std::size_t i = 0; i < s().CheckListBox1.size(); ++i)
+        if (s().CheckListBox1[i].text == "skip/b.zip")
+            model->setTick(i, false);
+    model->setEbedir(path("out"));
+    model->weiterbtnClick();
+    Calls targets;
+    for (const std::string& c : archiver.calls)
+        if (c.starts_with("ExtrBaseDir " + path("out") + "/"))
+            targets.push_back(c);
+    EXPECT_EQ(targets, (Calls(2, "ExtrBaseDir " + path("out") + "/a")));
+    EXPECT_EQ(archiver.runs, 2);
+    EXPECT_EQ(s().Label3, "Zip-Datei 2 von 2 bearbeitet");
+}
+
+struct OptionRow {
+    const char* name;
+    bool dirNames, overWrite;
+    const char* call;
+};
+
+class RunOptions : public WizardFixture, public ::testing::WithParamInterface<OptionRow> {};
+
+TEST_P(RunOptions, CheckBoxesMapToExtrOptions) {
+    walkToOptions({"a.zip"});
+    model->setCheckBox2(GetParam().dirNames);
+    model->setCheckBox3(GetParam().overWrite);
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.calls[2], GetParam().call);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunOptions,
+    ::testing::Values(OptionRow{"None", false, false, "ExtrOptions"},
+                      OptionRow{"DirNames", true, false, "ExtrOptions DirNames"},
+                      OptionRow{"OverWrite", false, true, "ExtrOptions OverWrite"},
+                      OptionRow{"Both", true, true, "ExtrOptions DirNames OverWrite"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WizardFixture, StopDuringTheFirstOfThreeSkipsTheOthers) {
+    walkToOptions({"a.zip", "b.zip", "c.zip"});
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 100},
+                       {ProgressType::FileStarted, "one.txt", 0},
+                       {ProgressType::BytesDone, "", 40},
+                       {ProgressType::FileStarted, "two.txt", 0},
+                       {ProgressType::BytesDone, "", 60}};
+    int pumps = 0;
+    toolkit.onProcessMessages = [&] {
+        if (++pumps == 3)
+            model->abbrechen();  // during the first archive
+    };
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.runs, 1);
+    EXPECT_EQ(s().Label3, "Zip-Datei 1 von 3 bearbeitet");
+    // Progress after the stop is not shown.
+    EXPECT_EQ(s().filenamelabel, "one.txt");
+    EXPECT_EQ(s().Label7, "40 von 100 Bytes entpackt");
+    EXPECT_FALSE(s().ecbtn.enabled);
+    EXPECT_TRUE(s().extractcancelled);
+    EXPECT_EQ(s().page, 4);
+    EXPECT_EQ(s().titlelabel, "Abbruch");
+    EXPECT_EQ(s().textlabel5, "Sie haben den Entpackvorgang abgebrochen.");
+    EXPECT_EQ(toolkit.texts(), Calls{"Wollen Sie den Entpackvorgang wirklich abbrechen?"});
+    EXPECT_EQ(archiver.calls.back(), "UnloadEngine");
+}
+
+TEST_F(WizardFixture, AnsweringNoToTheStopChangesNothing) {
+    walkToOptions({"a.zip", "b.zip"});
+    toolkit.answers = {BoxAnswer::No};
+    archiver.onRun = [&](int archive) {
+        if (archive == 0)
+            model->abbrechen();
+    };
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.runs, 2);
+    EXPECT_TRUE(s().ecbtn.enabled);
+    EXPECT_FALSE(s().extractcancelled);
+    EXPECT_EQ(s().titlelabel, "Fertig");
+}
+
+TEST_F(WizardFixture, NextRunClearsTheStop) {
+    walkToOptions({"a.zip"});
+    archiver.onRun = [&](int archive) {
+        if (archive == 0)
+            model->abbrechen();
+    };
+    model->weiterbtnClick();
+    ASSERT_EQ(s().titlelabel, "Abbruch");
+    model->zurueckbtnClick();
+    walkToOptions({"a.zip"});
+    model->weiterbtnClick();
+    EXPECT_EQ(s().titlelabel, "Fertig");
+    EXPECT_TRUE(s().ecbtn.enabled);
+}
+
+TEST_F(WizardFixture, ByteCounterIsHeldAtItsMaximum) {
+    archiver.settingsApplied = false;
+    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 0);
+    EXPECT_EQ(s().Label7, "0 von 0 Bytes entpackt");
+    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 100);
+    model->Archiver1Progress(ProgressType::BytesDone, "", 70);
+    model->Archiver1Progress(ProgressType::BytesDone, "", 70);
+    EXPECT_EQ(s().ProgressBar3.position, 100);
+    EXPECT_EQ(s().Label7, "100 von 100 Bytes entpackt");
+    model->Archiver1Progress(ProgressType::BytesDone, "", INT64_MAX);
+    EXPECT_EQ(s().ProgressBar3.position, 100);
+
+    // Totals beyond 32 bits are counted in full.
+    const std::int64_t big = 5'000'000'000;
+    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", big);
+    model->Archiver1Progress(ProgressType::BytesDone, "", 3'000'000'000);
+    EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
+    model->Archiver1Progress(ProgressType::FileCountKnown, "", 7);
+    model->Archiver1Progress(ProgressType::BatchFinished, "", 0);
+    EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
+}
+
+TEST_F(WizardFixture, LongArchiveNameIsShortenedForZipnamelabel) {
+    // 345 pixels at 10 per character: 34 characters fit.
+    walkToOptions({"aaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/c.zip"}, true);
+    model->weiterbtnClick();
+    EXPECT_EQ(s().zipnamelabel, ".../c.zip");
+}
+
+TEST_F(WizardFixture, FailedArchivesAreNotReportedAsSuccess) {
+    walkToOptions({"a.zip", "b.zip"});
+    archiver.failingArchives = {path("src") + "/a.zip"};
+    model->setEbedir(path("out"));
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.runs, 2);
+    EXPECT_EQ(s().titlelabel, "Fertig");
+    EXPECT_EQ(s().textlabel5,
+              "Beim Entpacken sind Fehler aufgetreten: 1 von 2 Zip-Dateien konnten "
+              "nicht in das Verzeichnis \"" +
+                  path("out") + "/\" entpackt werden.");
+}
+
+TEST_F(WizardFixture, AnEscapedErrorEndsTheRunOnTheLastPageAndIsShown) {
+    walkToOptions({"a.zip", "b.zip"});
+    archiver.throwingArchive = path("src") + "/b.zip";  // b.zip comes first
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.runs, 1);
+    EXPECT_EQ(s().page, 4);
+    EXPECT_EQ(archiver.calls.back(), "UnloadEngine");
+    EXPECT_TRUE(s().weiterbtn.enabled);
+    EXPECT_EQ(s().textlabel5, "Der Entpackvorgang wurde wegen eines Fehlers vorzeitig beendet.");
+    EXPECT_EQ(toolkit.texts(), Calls{"Engine kaputt"});
+}
+
+TEST_F(WizardFixture, ASecondRunInsideTheFirstIsRefused) {
+    walkToOptions({"a.zip"});
+    archiver.onRun = [&](int) { model->Button2Click(); };
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.runs, 1);
+    EXPECT_EQ(std::count(archiver.calls.begin(), archiver.calls.end(), "LoadEngine"), 1);
+    EXPECT_EQ(s().page, 4);
+}
+
+TEST_F(WizardFixture, WithoutAnEngineTheRunSaysSoAndClaimsNoSuccess) {
+    NoEngineArchiver noEngine(toolkit);
+    WizardModel wizard(toolkit, noEngine, about, measure);
+    wizard.FormCreate();
+    touch("src/a.zip");
+    wizard.setEdbordner(path("src"));
+    wizard.weiterbtnClick();
+    wizard.weiterbtnClick();
+    wizard.weiterbtnClick();
+    EXPECT_EQ(wizard.state().page, 4);
+    EXPECT_EQ(toolkit.texts(), Calls{NoEngineArchiver::kNotAvailableText});
+    EXPECT_EQ(wizard.state().textlabel5.find("erfolgreich"), std::string::npos);
+}
+
+}  // namespace
