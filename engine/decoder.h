@@ -17,7 +17,7 @@ enum class StageStatus {
 
 // One step of an entry's data path: consumes input bytes, produces output bytes.
 class Stage {
-public:
+  public:
     virtual ~Stage() = default;
 
     // Reads from [in, in + inSize) and writes to [out, out + outSize). Sets

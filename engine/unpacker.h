@@ -38,12 +38,12 @@ enum UnpackerAction {
 #define UNPACKER_MESSAGE_TEXT_SIZE 512
 
 typedef struct UnpackerCallbackRecord {
-    int32_t EngineWord0;   /* the engine's own */
-    void* CallerObject;    /* the job's CallerObject, handed back */
+    int32_t EngineWord0;    /* the engine's own */
+    void* CallerObject;     /* the job's CallerObject, handed back */
     int32_t EngineWord8[2]; /* the engine's own */
-    int32_t Action;        /* enum UnpackerAction */
-    int32_t MessageCode;   /* action 4: 0 for a notice, non-zero for warnings and errors */
-    int64_t Amount;        /* size, byte count, file count or byte total, by action */
+    int32_t Action;         /* enum UnpackerAction */
+    int32_t MessageCode;    /* action 4: 0 for a notice, non-zero for warnings and errors */
+    int64_t Amount;         /* size, byte count, file count or byte total, by action */
     /* Text of the action; ends at the first zero byte, or after all 512 bytes. */
     char MessageText[UNPACKER_MESSAGE_TEXT_SIZE];
 } UnpackerCallbackRecord;
@@ -53,24 +53,24 @@ typedef int32_t (*UnpackerCallback)(UnpackerCallbackRecord* record);
 
 /* The part of the job that both layouts share. */
 typedef struct UnpackerJobHead {
-    void* ParentWindow;            /* owner window, or 0 when unattended */
-    void* CallerObject;            /* handed back in every callback record */
-    int32_t CallerVersion;         /* 152 */
+    void* ParentWindow;    /* owner window, or 0 when unattended */
+    void* CallerObject;    /* handed back in every callback record */
+    int32_t CallerVersion; /* 152 */
     UnpackerCallback CallbackAddress;
     int32_t TraceFlag;
     int32_t Reserved20;
-    const char* PasswordText;      /* at most 80 characters, zero-terminated; may be empty */
-    int32_t TestFlag;              /* decompress and check, write nothing */
+    const char* PasswordText; /* at most 80 characters, zero-terminated; may be empty */
+    int32_t TestFlag;         /* decompress and check, write nothing */
     int32_t Reserved32;
     int32_t Reserved36;
-    int32_t AlwaysSetFlag;         /* -1 in every job */
-    int32_t VerboseFlag;           /* report notices too */
-    int32_t UpdateFlag;            /* extract when newer than the file, or missing */
-    int32_t FreshenFlag;           /* extract only when newer than an existing file */
-    int32_t DirNamesFlag;          /* keep the stored folder names */
-    int32_t OverwriteFlag;         /* replace existing files */
-    int32_t PatternCount;          /* 0: every entry */
-    const char* ArchiveNameText;   /* the archive file, relative to the current folder or absolute */
+    int32_t AlwaysSetFlag;       /* -1 in every job */
+    int32_t VerboseFlag;         /* report notices too */
+    int32_t UpdateFlag;          /* extract when newer than the file, or missing */
+    int32_t FreshenFlag;         /* extract only when newer than an existing file */
+    int32_t DirNamesFlag;        /* keep the stored folder names */
+    int32_t OverwriteFlag;       /* replace existing files */
+    int32_t PatternCount;        /* 0: every entry */
+    const char* ArchiveNameText; /* the archive file, relative to the current folder or absolute */
 } UnpackerJobHead;
 
 typedef struct UnpackerPatternRecord {
@@ -89,7 +89,7 @@ typedef struct UnpackerJob {
 /* Long layout, for engines below version 152. */
 typedef struct UnpackerJobLong {
     UnpackerJobHead Head;
-    int32_t EndMarker; /* 7 */
+    int32_t EndMarker;                                     /* 7 */
     const char* PatternTexts[UNPACKER_LONG_PATTERN_SLOTS]; /* unused slots are 0 */
 } UnpackerJobLong;
 

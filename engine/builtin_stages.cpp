@@ -1,0 +1,312 @@
+// Stage adapters over the system's decompression libraries.
+#include "engine/builtin_stages.h"
+
+#include <bzlib.h>
+#include <isa-l/igzip_lib.h>
+#include <lzma.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace unpacker {
+namespace {
+
+// Library calls take 32-bit lengths; larger buffers are handed over in parts.
+constexpr size_t kMaxCall = size_t{1} << 30;
+
+// XZ streams may ask for big dictionaries; more than this is refused.
+constexpr uint64_t kXzMemoryLimit = uint64_t{512} << 20;
+
+class StoredStage : public Stage {
+  public:
+    StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
+                    size_t outSize, size_t& produced, bool lastInput) override {
+        size_t n = std::min(inSize, outSize);
+        if (n > 0) {
+            std::memcpy(out, in, n);
+        }
+        consumed = produced = n;
+        return lastInput && n == inSize ? StageStatus::StreamEnd : StageStatus::Ok;
+    }
+    std::string message() const override { return {}; }
+};
+
+class InflateStage : public Stage {
+  public:
+    InflateStage() : state_(std::make_unique<inflate_state>()) {
+        isal_inflate_init(state_.get());
+        state_->crc_flag = ISAL_DEFLATE;
+    }
+
+    StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
+                    size_t outSize, size_t& produced, bool) override {
+        inflate_state& s = *state_;
+        s.next_in = const_cast<uint8_t*>(in);
+        s.avail_in = static_cast<uint32_t>(std::min(inSize, kMaxCall));
+        s.next_out = out;
+        s.avail_out = static_cast<uint32_t>(std::min(outSize, kMaxCall));
+        uint32_t inBefore = s.avail_in;
+        uint32_t outBefore = s.avail_out;
+        int result = isal_inflate(&s);
+        consumed = inBefore - s.avail_in;
+        produced = outBefore - s.avail_out;
+        if (result < 0) {
+            error_ = describe(result);
+            return StageStatus::DataError;
+        }
+        return s.block_state == ISAL_BLOCK_FINISH ? StageStatus::StreamEnd : StageStatus::Ok;
+    }
+
+    std::string message() const override { return error_; }
+
+  private:
+    static std::string describe(int result) {
+        switch (result) {
+            case ISAL_INVALID_BLOCK:
+                return "invalid deflate block";
+            case ISAL_INVALID_SYMBOL:
+                return "invalid deflate symbol";
+            case ISAL_INVALID_LOOKBACK:
+                return "invalid deflate distance";
+            default:
+                return "damaged deflate data";
+        }
+    }
+
+    std::unique_ptr<inflate_state> state_;
+    std::string error_;
+};
+
+class Bzip2Stage : public Stage {
+  public:
+    Bzip2Stage() { ready_ = BZ2_bzDecompressInit(&stream_, 0, 0) == BZ_OK; }
+    ~Bzip2Stage() override {
+        if (ready_) {
+            BZ2_bzDecompressEnd(&stream_);
+        }
+    }
+
+    StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
+                    size_t outSize, size_t& produced, bool) override {
+        consumed = produced = 0;
+        if (!ready_) {
+            error_ = "bzip2 decoder could not start";
+            return StageStatus::DataError;
+        }
+        stream_.next_in = const_cast<char*>(reinterpret_cast<const char*>(in));
+        stream_.avail_in = static_cast<unsigned>(std::min(inSize, kMaxCall));
+        stream_.next_out = reinterpret_cast<char*>(out);
+        stream_.avail_out = static_cast<unsigned>(std::min(outSize, kMaxCall));
+        unsigned inBefore = stream_.avail_in;
+        unsigned outBefore = stream_.avail_out;
+        int result = BZ2_bzDecompress(&stream_);
+        consumed = inBefore - stream_.avail_in;
+        produced = outBefore - stream_.avail_out;
+        if (result == BZ_STREAM_END) {
+            return StageStatus::StreamEnd;
+        }
+        if (result != BZ_OK) {
+            error_ = result == BZ_MEM_ERROR ? "out of memory in bzip2" : "damaged bzip2 data";
+            return StageStatus::DataError;
+        }
+        return StageStatus::Ok;
+    }
+
+    std::string message() const override { return error_; }
+
+  private:
+    bz_stream stream_{};
+    bool ready_ = false;
+    std::string error_;
+};
+
+// Shared by the LZMA and XZ stages: one liblzma stream.
+class LzmaStreamStage : public Stage {
+  public:
+    ~LzmaStreamStage() override { lzma_end(&stream_); }
+    std::string message() const override { return error_; }
+
+  protected:
+    StageStatus step(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
+                     size_t outSize, size_t& produced, bool lastInput) {
+        stream_.next_in = in;
+        stream_.avail_in = inSize;
+        stream_.next_out = out;
+        stream_.avail_out = outSize;
+        lzma_ret result = lzma_code(&stream_, lastInput ? LZMA_FINISH : LZMA_RUN);
+        consumed = inSize - stream_.avail_in;
+        produced = outSize - stream_.avail_out;
+        switch (result) {
+            case LZMA_OK:
+                return StageStatus::Ok;
+            case LZMA_STREAM_END:
+                return StageStatus::StreamEnd;
+            case LZMA_BUF_ERROR:
+                // No progress possible: with the last input this means the
+                // stream is cut short; the caller sees it as no progress.
+                return lastInput ? fail("the compressed data ends early") : StageStatus::Ok;
+            case LZMA_MEM_ERROR:
+                return fail("out of memory");
+            case LZMA_MEMLIMIT_ERROR:
+                return fail("the data needs more memory than allowed");
+            case LZMA_FORMAT_ERROR:
+                return fail("not XZ data");
+            case LZMA_OPTIONS_ERROR:
+                return fail("unsupported compression options");
+            default:
+                return fail("damaged compressed data");
+        }
+    }
+
+    StageStatus fail(std::string text) {
+        error_ = std::move(text);
+        return StageStatus::DataError;
+    }
+
+    lzma_stream stream_ = LZMA_STREAM_INIT;
+    std::string error_;
+};
+
+class XzStage : public LzmaStreamStage {
+  public:
+    XzStage() { ready_ = lzma_stream_decoder(&stream_, kXzMemoryLimit, 0) == LZMA_OK; }
+
+    StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
+                    size_t outSize, size_t& produced, bool lastInput) override {
+        consumed = produced = 0;
+        if (!ready_) {
+            return fail("XZ decoder could not start");
+        }
+        return step(in, inSize, consumed, out, outSize, produced, lastInput);
+    }
+
+  private:
+    bool ready_ = false;
+};
+
+class LzmaStage : public LzmaStreamStage {
+  public:
+    explicit LzmaStage(uint64_t uncompressedSize) : size_(uncompressedSize) {}
+
+    StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
+                    size_t outSize, size_t& produced, bool lastInput) override {
+        consumed = produced = 0;
+        if (!started_) {
+            while (header_.size() < kHeaderSize && consumed < inSize) {
+                header_.push_back(static_cast<char>(in[consumed++]));
+            }
+            if (header_.size() < kHeaderSize) {
+                return lastInput ? fail("the LZMA header is cut short") : StageStatus::Ok;
+            }
+            if (!start()) {
+                return StageStatus::DataError;
+            }
+        }
+        size_t used = 0;
+        StageStatus status =
+            step(in + consumed, inSize - consumed, used, out, outSize, produced, lastInput);
+        consumed += used;
+        return status;
+    }
+
+  private:
+    static constexpr size_t kHeaderSize = 9;
+
+    bool start() {
+        auto bytes = reinterpret_cast<const uint8_t*>(header_.data());
+        uint16_t propertiesSize = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
+        if (propertiesSize != 5) {
+            fail("unsupported LZMA header");
+            return false;
+        }
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+        if (lzma_properties_decode(&filters[0], nullptr, bytes + 4, 5) != LZMA_OK) {
+            fail("invalid LZMA properties");
+            return false;
+        }
+        auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+        // With the size known, the end marker may or may not follow it.
+        filters[0].id = LZMA_FILTER_LZMA1EXT;
+        options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+        options->ext_size_low = static_cast<uint32_t>(size_);
+        options->ext_size_high = static_cast<uint32_t>(size_ >> 32);
+        lzma_ret result = lzma_raw_decoder(&stream_, filters);
+        free(options);
+        if (result != LZMA_OK) {
+            fail("LZMA decoder could not start");
+            return false;
+        }
+        started_ = true;
+        return true;
+    }
+
+    uint64_t size_;
+    bool started_ = false;
+    std::string header_;
+};
+
+class ZstdStage : public Stage {
+  public:
+    ZstdStage() : context_(ZSTD_createDCtx()) {}
+    ~ZstdStage() override { ZSTD_freeDCtx(context_); }
+
+    StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
+                    size_t outSize, size_t& produced, bool lastInput) override {
+        consumed = produced = 0;
+        if (context_ == nullptr) {
+            error_ = "Zstandard decoder could not start";
+            return StageStatus::DataError;
+        }
+        if (inSize == 0 && lastInput && frameDone_) {
+            return StageStatus::StreamEnd;
+        }
+        ZSTD_inBuffer input{in, inSize, 0};
+        ZSTD_outBuffer output{out, outSize, 0};
+        size_t result = ZSTD_decompressStream(context_, &output, &input);
+        consumed = input.pos;
+        produced = output.pos;
+        if (ZSTD_isError(result)) {
+            error_ = std::string("damaged Zstandard data: ") + ZSTD_getErrorName(result);
+            return StageStatus::DataError;
+        }
+        // A frame is complete; further frames may follow in the same entry.
+        frameDone_ = result == 0;
+        if (frameDone_ && lastInput && consumed == inSize) {
+            return StageStatus::StreamEnd;
+        }
+        return StageStatus::Ok;
+    }
+
+    std::string message() const override { return error_; }
+
+  private:
+    ZSTD_DCtx* context_;
+    bool frameDone_ = false;
+    std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<Stage> makeStoredStage() {
+    return std::make_unique<StoredStage>();
+}
+std::unique_ptr<Stage> makeInflateStage() {
+    return std::make_unique<InflateStage>();
+}
+std::unique_ptr<Stage> makeBzip2Stage() {
+    return std::make_unique<Bzip2Stage>();
+}
+std::unique_ptr<Stage> makeLzmaStage(uint64_t uncompressedSize) {
+    return std::make_unique<LzmaStage>(uncompressedSize);
+}
+std::unique_ptr<Stage> makeXzStage() {
+    return std::make_unique<XzStage>();
+}
+std::unique_ptr<Stage> makeZstdStage() {
+    return std::make_unique<ZstdStage>();
+}
+
+}  // namespace unpacker

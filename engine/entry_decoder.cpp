@@ -1,0 +1,150 @@
+// Builds an entry's stage chain and runs it with size and CRC checks.
+#include "engine/entry_decoder.h"
+
+#include <cstdio>
+
+#include "engine/builtin_stages.h"
+#include "engine/crc32.h"
+#include "engine/messages.h"
+#include "engine/stage_chain.h"
+
+#if __has_include("engine/codecs/deflate64.h")
+#include "engine/codecs/deflate64.h"
+#define RAVELBOX_HAS_DEFLATE64 1
+#endif
+
+namespace unpacker {
+namespace {
+
+DecodeResult failure(MessageCode code, std::string text) {
+    DecodeResult result;
+    result.code = static_cast<int32_t>(code);
+    result.text = std::move(text);
+    return result;
+}
+
+std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
+    switch (e.effectiveMethod()) {
+        case 0:
+            return makeStoredStage();
+        case 8:
+            return makeInflateStage();
+#ifdef RAVELBOX_HAS_DEFLATE64
+        case 9:
+            return std::make_unique<Deflate64Decoder>(DeflateFlavour::Deflate64);
+#endif
+        case 12:
+            return makeBzip2Stage();
+        case 14:
+            return makeLzmaStage(e.uncompressedSize);
+        case 93:
+            return makeZstdStage();
+        case 95:
+            return makeXzStage();
+        default:
+            return nullptr;
+    }
+}
+
+std::unique_ptr<Stage> makeDecryptor(const ZipEntry&, const std::string&) {
+    return nullptr;
+}
+
+bool checksumApplies(const ZipEntry& e) {
+    // AE-2 leaves the CRC out; its authentication code protects the data.
+    return !(e.aes.present && e.aes.vendorVersion == 2);
+}
+
+std::string hex32(uint32_t value) {
+    char text[16];
+    snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+}  // namespace
+
+bool decryptionAvailable() {
+    return false;
+}
+
+DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const ChunkSink& sink) {
+    StageChain chain(input.archive + e.dataOffset, e.compressedSize);
+    bool decrypting = e.encrypted();
+    if (decrypting) {
+        auto decryptor = makeDecryptor(e, *input.password);
+        if (!decryptor) {
+            return failure(MessageCode::UnsupportedEncryption, "cannot decrypt this entry");
+        }
+        chain.add(std::move(decryptor));
+    }
+    auto decompressor = makeDecompressor(e);
+    if (!decompressor) {
+        return failure(MessageCode::UnsupportedMethod, "unsupported compression method");
+    }
+    chain.add(std::move(decompressor));
+
+    uint32_t crc = 0;
+    uint64_t total = 0;
+    for (;;) {
+        if (input.stop->load(std::memory_order_relaxed)) {
+            DecodeResult result;
+            result.cancelled = true;
+            return result;
+        }
+        size_t produced = 0;
+        StageStatus status = chain.pull(input.buffer, input.bufferSize, produced);
+        if (produced > 0) {
+            if (produced > e.uncompressedSize - total) {
+                return failure(MessageCode::SizeMismatch,
+                               "the data is larger than the declared size; entry stopped");
+            }
+            crc = crc32Update(crc, input.buffer, produced);
+            total += produced;
+            std::string error;
+            if (!sink(input.buffer, produced, error)) {
+                return failure(MessageCode::WriteError, error);
+            }
+        }
+        if (status == StageStatus::DataError) {
+            bool inDecryptor = decrypting && chain.failedStage() == 0;
+            if (inDecryptor && total == 0) {
+                return failure(MessageCode::PasswordWrong,
+                               "wrong password (" + chain.message() + ")");
+            }
+            if (inDecryptor) {
+                return failure(MessageCode::AuthenticationError,
+                               "authentication failed: " + chain.message());
+            }
+            std::string text = "damaged data: " + chain.message();
+            if (decrypting) {
+                text += " (wrong password?)";
+            }
+            return failure(MessageCode::DataError, text);
+        }
+        if (status == StageStatus::StreamEnd) {
+            break;
+        }
+    }
+    if (decrypting && chain.drainEarlierStages() == StageStatus::DataError) {
+        return failure(MessageCode::AuthenticationError,
+                       "authentication failed: " + chain.message());
+    }
+    if (total != e.uncompressedSize) {
+        return failure(MessageCode::SizeMismatch, "the data ends after " + std::to_string(total) +
+                                                      " of " + std::to_string(e.uncompressedSize) +
+                                                      " declared bytes");
+    }
+    if (checksumApplies(e) && crc != e.crc) {
+        std::string text = "CRC error (stored " + hex32(e.crc) + ", computed " + hex32(crc) + ")";
+        if (decrypting) {
+            text += "; wrong password?";
+        }
+        return failure(MessageCode::CrcError, text);
+    }
+    DecodeResult result;
+    result.ok = true;
+    result.bytes = total;
+    return result;
+}
+
+}  // namespace unpacker

@@ -1,0 +1,39 @@
+// Decodes one entry's data: builds its chain of stages (decryption, then
+// decompression), pulls the output in bounded chunks, enforces the declared
+// size and checks the CRC-32 before the caller may keep the result.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/zip_directory.h"
+
+namespace unpacker {
+
+struct DecodeResult {
+    bool ok = false;
+    bool cancelled = false;
+    int32_t code = 0;  // a MessageCode when not ok
+    std::string text;
+    uint64_t bytes = 0;
+};
+
+// Receives each decoded chunk; returns false (with a reason) to stop.
+using ChunkSink = std::function<bool(const uint8_t* data, size_t size, std::string& error)>;
+
+struct DecodeInput {
+    const uint8_t* archive = nullptr;  // the whole archive file
+    const std::string* password = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+    uint8_t* buffer = nullptr;  // scratch space for output chunks
+    size_t bufferSize = 0;
+};
+
+DecodeResult decodeEntry(const ZipEntry& entry, const DecodeInput& input, const ChunkSink& sink);
+
+// Whether this build can decrypt traditional and AES-encrypted entries.
+bool decryptionAvailable();
+
+}  // namespace unpacker

@@ -1,0 +1,206 @@
+// Planning of the selected entries.
+#include "engine/entry_plan.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "engine/messages.h"
+
+#if __has_include("engine/codecs/deflate64.h")
+#define RAVELBOX_HAS_DEFLATE64 1
+#endif
+
+namespace unpacker {
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr int64_t kNtfsEpochOffset = 11644473600LL;
+
+struct timespec dosTimeToTimespec(uint16_t date, uint16_t time) {
+    struct tm parts {};
+    parts.tm_year = ((date >> 9) & 0x7F) + 80;
+    parts.tm_mon = ((date >> 5) & 0x0F) - 1;
+    parts.tm_mday = date & 0x1F;
+    parts.tm_hour = (time >> 11) & 0x1F;
+    parts.tm_min = (time >> 5) & 0x3F;
+    parts.tm_sec = (time & 0x1F) * 2;
+    parts.tm_isdst = -1;
+    struct timespec result {};
+    time_t seconds = mktime(&parts);
+    result.tv_sec = seconds == static_cast<time_t>(-1) ? 0 : seconds;
+    return result;
+}
+
+struct timespec entryTime(const ZipEntry& e) {
+    struct timespec result {};
+    if (e.ntfsMtimeHundredNs) {
+        int64_t ticks = *e.ntfsMtimeHundredNs;
+        result.tv_sec = ticks / 10000000 - kNtfsEpochOffset;
+        result.tv_nsec = (ticks % 10000000) * 100;
+        return result;
+    }
+    if (e.unixMtime) {
+        result.tv_sec = *e.unixMtime;
+        return result;
+    }
+    return dosTimeToTimespec(e.dosDate, e.dosTime);
+}
+
+bool selected(const std::string& name, const JobSettings& settings) {
+    if (settings.patterns.empty()) {
+        return true;
+    }
+    for (const std::string& pattern : settings.patterns) {
+        if (matchPattern(pattern, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void refuse(EntryPlan& plan, MessageCode code, std::string text) {
+    plan.kind = EntryKind::Refused;
+    plan.refuseCode = static_cast<int32_t>(code);
+    plan.refuseText = std::move(text);
+}
+
+// Entry-level reasons not to touch the data, in the order they are checked.
+void checkEntry(EntryPlan& plan, const JobSettings& settings, bool decryptionAvailable) {
+    const ZipEntry& e = *plan.entry;
+    if (!e.localProblem.empty()) {
+        refuse(plan, MessageCode::BadLocalHeader, e.localProblem);
+    } else if (e.strongEncryption() || (e.encrypted() && e.method == 99 && !e.aes.present)) {
+        refuse(plan, MessageCode::UnsupportedEncryption,
+               "strong encryption is not supported; entry skipped");
+    } else if (e.encrypted() && !decryptionAvailable) {
+        refuse(plan, MessageCode::UnsupportedEncryption,
+               "encrypted entries are not supported by this build; entry skipped");
+    } else if (!methodSupported(e.effectiveMethod())) {
+        char text[120];
+        snprintf(text, sizeof text, "unsupported compression method %u (%s); entry skipped",
+                 e.effectiveMethod(), methodName(e.effectiveMethod()));
+        refuse(plan, MessageCode::UnsupportedMethod, text);
+    } else if (e.encrypted() && settings.password.empty() && plan.kind != EntryKind::Directory) {
+        refuse(plan, MessageCode::PasswordMissing,
+               "the entry is encrypted and no password was given");
+    }
+}
+
+}  // namespace
+
+bool methodSupported(uint16_t method) {
+    switch (method) {
+        case 0:
+        case 8:
+        case 12:
+        case 14:
+        case 93:
+        case 95:
+            return true;
+#ifdef RAVELBOX_HAS_DEFLATE64
+        case 9:
+            return true;
+#endif
+        default:
+            return false;
+    }
+}
+
+const char* methodName(uint16_t method) {
+    switch (method) {
+        case 0:
+            return "stored";
+        case 1:
+            return "Shrink";
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return "Reduce";
+        case 6:
+            return "Implode";
+        case 8:
+            return "Deflate";
+        case 9:
+            return "Deflate64";
+        case 10:
+            return "PKWARE DCL Implode";
+        case 12:
+            return "bzip2";
+        case 14:
+            return "LZMA";
+        case 18:
+            return "IBM TERSE";
+        case 19:
+            return "IBM LZ77";
+        case 93:
+            return "Zstandard";
+        case 94:
+            return "MP3";
+        case 95:
+            return "XZ";
+        case 96:
+            return "JPEG";
+        case 97:
+            return "WavPack";
+        case 98:
+            return "PPMd";
+        case 99:
+            return "AES";
+        default:
+            return "unknown";
+    }
+}
+
+std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSettings& settings,
+                                   bool decryptionAvailable) {
+    std::vector<EntryPlan> plans;
+    for (const ZipEntry& e : directory.entries) {
+        std::string name = decodeEntryName(e);
+        bool separates = backslashSeparates(e);
+        std::string matchName = name;
+        if (separates) {
+            for (char& c : matchName) {
+                if (c == '\\') {
+                    c = '/';
+                }
+            }
+        }
+        if (!selected(matchName, settings)) {
+            continue;
+        }
+        bool isDirectory = e.isDirectory() || (separates && !name.empty() && name.back() == '\\');
+        if (isDirectory && !settings.dirNames) {
+            continue;
+        }
+        EntryPlan plan;
+        plan.entry = &e;
+        plan.displayName = printable(matchName);
+        plan.kind = isDirectory     ? EntryKind::Directory
+                    : e.isSymlink() ? EntryKind::Link
+                                    : EntryKind::File;
+        plan.mtime = entryTime(e);
+        plan.unixMode = e.fromUnix() && (e.unixMode() & 07777) != 0;
+        plan.mode = e.unixMode() & 0777;
+        SafeName safe = makeSafeName(name, separates);
+        if (!safe.problem.empty()) {
+            refuse(plan, MessageCode::UnsafeName, "unsafe name refused: " + safe.problem);
+            plans.push_back(std::move(plan));
+            continue;
+        }
+        plan.nameChanged = safe.changed;
+        plan.parts = std::move(safe.parts);
+        if (!settings.dirNames) {
+            plan.parts.erase(plan.parts.begin(), plan.parts.end() - 1);
+        }
+        if (plan.kind != EntryKind::Directory) {
+            checkEntry(plan, settings, decryptionAvailable);
+        }
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+}  // namespace unpacker

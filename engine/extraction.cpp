@@ -1,0 +1,599 @@
+// The job runner: planning, worker threads, ordered reporting and commits.
+#include "engine/extraction.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/entry_decoder.h"
+#include "engine/entry_plan.h"
+#include "engine/messages.h"
+#include "engine/unpacker.h"
+
+namespace unpacker {
+namespace {
+
+// Entries decoded ahead of the one being reported; bounds open temporary
+// files and buffered events.
+constexpr size_t kLookahead = 32;
+constexpr size_t kChunkSize = size_t{1} << 20;
+constexpr uint64_t kProgressStep = uint64_t{1} << 20;
+constexpr size_t kLinkTargetLimit = 4096;
+constexpr unsigned kMaxWorkers = 8;
+
+enum class Decision { Write, Replace, KeepExisting, NotNewer, NoFileToFreshen, FolderInTheWay };
+
+bool newer(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+Decision decide(const JobSettings& settings, const ExistingFile& existing,
+                const struct timespec& entryTime) {
+    if (!existing.exists) {
+        return settings.freshen ? Decision::NoFileToFreshen : Decision::Write;
+    }
+    if (existing.isDirectory) {
+        return Decision::FolderInTheWay;
+    }
+    if (settings.update || settings.freshen) {
+        return newer(entryTime, existing.mtime) ? Decision::Replace : Decision::NotNewer;
+    }
+    return settings.overwrite ? Decision::Replace : Decision::KeepExisting;
+}
+
+struct WorkerEvent {
+    enum Type { Bytes, Message, Done };
+    size_t task = 0;
+    Type type = Done;
+    int64_t amount = 0;
+    int32_t code = 0;
+    std::string text;
+};
+
+struct TaskResult {
+    bool ok = false;
+    UniqueFd folder;
+    std::string temporary;
+    std::string linkTarget;
+};
+
+struct DeferredLink {
+    size_t task;
+    std::string target;
+};
+
+class Extraction {
+  public:
+    Extraction(const uint8_t* data, const JobSettings& settings, const TargetFolder* target,
+               const EventSink& sink, std::vector<EntryPlan> plans)
+        : data_(data),
+          settings_(settings),
+          target_(target),
+          sink_(sink),
+          plans_(std::move(plans)),
+          pending_(kLookahead),
+          results_(kLookahead),
+          umask_(currentUmask()) {}
+
+    ~Extraction() { stopWorkers(); }
+
+    int32_t run(bool& stopped);
+
+  private:
+    bool writing() const { return !settings_.test && target_ != nullptr; }
+
+    // Calling thread.
+    bool emit(int32_t action, int32_t code, int64_t amount, std::string text);
+    void report(const EntryPlan& plan, MessageCode code, const std::string& text);
+    void notice(const EntryPlan& plan, const std::string& text);
+    void reportDecision(const EntryPlan& plan, Decision decision);
+    bool waitForTask(size_t task);
+    void forward(WorkerEvent& event);
+    bool commit(size_t task);
+    bool commitFile(size_t task, TaskResult& result);
+    bool commitDirectory(const EntryPlan& plan);
+    bool commitLink(size_t task, const std::string& target);
+    void finishDirectories();
+    void removeLeftovers();
+    void startWorkers();
+    void stopWorkers();
+
+    // Worker threads.
+    void workerLoop(unsigned worker);
+    void process(size_t task, uint8_t* buffer);
+    void processData(size_t task, uint8_t* buffer, TaskResult& result);
+    void push(WorkerEvent event);
+    void pushMessage(size_t task, MessageCode code, const std::string& text);
+
+    const uint8_t* data_;
+    const JobSettings& settings_;
+    const TargetFolder* target_;
+    const EventSink& sink_;
+    std::vector<EntryPlan> plans_;
+
+    std::mutex mutex_;
+    std::condition_variable eventsReady_;
+    std::condition_variable roomReady_;
+    std::deque<WorkerEvent> queue_;
+    std::vector<std::vector<WorkerEvent>> pending_;  // by task % kLookahead
+    std::vector<TaskResult> results_;                // by task % kLookahead
+    size_t committed_ = 0;
+    size_t nextTask_ = 0;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> workers_;
+
+    bool stopped_ = false;
+    mode_t umask_;
+    std::vector<DeferredLink> links_;
+    std::vector<size_t> directories_;
+};
+
+bool Extraction::emit(int32_t action, int32_t code, int64_t amount, std::string text) {
+    if (stopped_) {
+        return false;
+    }
+    Event event{action, code, amount, std::move(text)};
+    if (!sink_(event)) {
+        stopped_ = true;
+        stop_.store(true);
+        roomReady_.notify_all();
+    }
+    return !stopped_;
+}
+
+void Extraction::report(const EntryPlan& plan, MessageCode code, const std::string& text) {
+    emit(UNPACKER_ACTION_MESSAGE, static_cast<int32_t>(code), 0, plan.displayName + ": " + text);
+}
+
+void Extraction::notice(const EntryPlan& plan, const std::string& text) {
+    if (settings_.verbose) {
+        report(plan, MessageCode::Notice, text);
+    }
+}
+
+void Extraction::reportDecision(const EntryPlan& plan, Decision decision) {
+    switch (decision) {
+        case Decision::KeepExisting:
+            report(plan, MessageCode::FileExists,
+                   "the file exists and was kept (overwriting is off)");
+            break;
+        case Decision::NotNewer:
+            notice(plan, "not newer than the existing file; skipped");
+            break;
+        case Decision::NoFileToFreshen:
+            notice(plan, "no existing file to freshen; skipped");
+            break;
+        case Decision::FolderInTheWay:
+            report(plan, MessageCode::WriteError, "a folder of this name is in the way");
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t Extraction::run(bool& stopped) {
+    uint64_t totalBytes = 0;
+    for (const EntryPlan& plan : plans_) {
+        if (plan.kind == EntryKind::File || plan.kind == EntryKind::Link) {
+            totalBytes += plan.entry->uncompressedSize;
+        }
+    }
+    emit(UNPACKER_ACTION_FILE_COUNT, 0, static_cast<int64_t>(plans_.size()), {});
+    emit(UNPACKER_ACTION_BYTE_TOTAL, 0, static_cast<int64_t>(totalBytes), {});
+    startWorkers();
+    int32_t good = 0;
+    for (size_t task = 0; task < plans_.size() && !stopped_; ++task) {
+        const EntryPlan& plan = plans_[task];
+        emit(UNPACKER_ACTION_FILE_STARTED, 0, static_cast<int64_t>(plan.entry->uncompressedSize),
+             plan.displayName);
+        if (plan.nameChanged) {
+            report(plan, MessageCode::NameChanged,
+                   "control characters in the name were replaced by '_'");
+        }
+        if (plan.kind == EntryKind::Refused) {
+            report(plan, static_cast<MessageCode>(plan.refuseCode), plan.refuseText);
+        }
+        if (!waitForTask(task)) {
+            break;
+        }
+        if (commit(task)) {
+            ++good;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            committed_ = task + 1;
+        }
+        roomReady_.notify_all();
+    }
+    stopWorkers();
+    removeLeftovers();
+    if (!stopped_ && writing()) {
+        for (const DeferredLink& link : links_) {
+            if (commitLink(link.task, link.target)) {
+                ++good;
+            }
+        }
+        finishDirectories();
+    }
+    stopped = stopped_;
+    return good;
+}
+
+void Extraction::startWorkers() {
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t count = std::min<size_t>({cores, kMaxWorkers, plans_.size()});
+    for (unsigned i = 0; i < count; ++i) {
+        workers_.emplace_back([this, i] { workerLoop(i); });
+    }
+}
+
+void Extraction::stopWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_.store(true);
+    }
+    roomReady_.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
+    workers_.clear();
+}
+
+// Waits for the worker's events of `task`, forwarding them as they come.
+bool Extraction::waitForTask(size_t task) {
+    size_t slot = task % kLookahead;
+    for (;;) {
+        std::vector<WorkerEvent> ready;
+        {
+            std::unique_lock lock(mutex_);
+            eventsReady_.wait(lock, [&] { return !queue_.empty() || !pending_[slot].empty(); });
+            while (!queue_.empty()) {
+                WorkerEvent event = std::move(queue_.front());
+                queue_.pop_front();
+                pending_[event.task % kLookahead].push_back(std::move(event));
+            }
+            ready.swap(pending_[slot]);
+        }
+        for (WorkerEvent& event : ready) {
+            if (event.type == WorkerEvent::Done) {
+                return !stopped_;
+            }
+            forward(event);
+        }
+        if (stopped_) {
+            return false;
+        }
+    }
+}
+
+void Extraction::forward(WorkerEvent& event) {
+    if (event.type == WorkerEvent::Bytes) {
+        emit(UNPACKER_ACTION_BYTES_DONE, 0, event.amount, {});
+    } else {
+        emit(UNPACKER_ACTION_MESSAGE, event.code, 0,
+             plans_[event.task].displayName + ": " + event.text);
+    }
+}
+
+bool Extraction::commit(size_t task) {
+    const EntryPlan& plan = plans_[task];
+    TaskResult& result = results_[task % kLookahead];
+    bool ok = false;
+    if (result.ok) {
+        switch (plan.kind) {
+            case EntryKind::File:
+                ok = !writing() || commitFile(task, result);
+                break;
+            case EntryKind::Link:
+                if (!linkTargetStaysInside(result.linkTarget, plan.parts.size() - 1)) {
+                    report(plan, MessageCode::UnsafeLink,
+                           "link not created: its target leads outside the extraction folder (" +
+                               printable(result.linkTarget) + ")");
+                } else if (writing()) {
+                    links_.push_back({task, result.linkTarget});
+                } else {
+                    ok = true;
+                }
+                break;
+            case EntryKind::Directory:
+                ok = !writing() || commitDirectory(plan);
+                break;
+            case EntryKind::Refused:
+                break;
+        }
+    }
+    if (!result.temporary.empty() && result.folder.valid()) {
+        TargetFolder::removeName(result.folder.get(), result.temporary);
+    }
+    result = TaskResult{};
+    return ok;
+}
+
+bool Extraction::commitFile(size_t task, TaskResult& result) {
+    const EntryPlan& plan = plans_[task];
+    const std::string& name = plan.parts.back();
+    // Checked again: an earlier entry of the same name may have landed since.
+    Decision decision =
+        decide(settings_, TargetFolder::inspect(result.folder.get(), name), plan.mtime);
+    if (decision != Decision::Write && decision != Decision::Replace) {
+        reportDecision(plan, decision);
+        return false;
+    }
+    if (result.temporary.empty()) {
+        report(plan, MessageCode::FileExists, "the file changed during extraction and was kept");
+        return false;
+    }
+    bool existed = false;
+    std::string error;
+    bool moved = TargetFolder::commit(result.folder.get(), result.temporary, name,
+                                      decision == Decision::Replace, existed, error);
+    result.temporary.clear();
+    if (!moved) {
+        if (existed) {
+            reportDecision(plan, Decision::KeepExisting);
+        } else {
+            report(plan, MessageCode::WriteError, error);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool Extraction::commitDirectory(const EntryPlan& plan) {
+    if (settings_.freshen) {
+        return false;
+    }
+    std::string error;
+    UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size(), true, error);
+    if (!folder.valid()) {
+        report(plan, MessageCode::WriteError, error);
+        return false;
+    }
+    directories_.push_back(static_cast<size_t>(&plan - plans_.data()));
+    return true;
+}
+
+bool Extraction::commitLink(size_t task, const std::string& target) {
+    const EntryPlan& plan = plans_[task];
+    std::string error;
+    UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size() - 1, true, error);
+    if (!folder.valid()) {
+        report(plan, MessageCode::WriteError, error);
+        return false;
+    }
+    const std::string& name = plan.parts.back();
+    Decision decision = decide(settings_, TargetFolder::inspect(folder.get(), name), plan.mtime);
+    if (decision != Decision::Write && decision != Decision::Replace) {
+        reportDecision(plan, decision);
+        return false;
+    }
+    bool existed = false;
+    if (!TargetFolder::createLink(folder.get(), target, name, decision == Decision::Replace,
+                                  existed, error)) {
+        if (existed) {
+            reportDecision(plan, Decision::KeepExisting);
+        } else {
+            report(plan, MessageCode::WriteError, error);
+        }
+        return false;
+    }
+    struct timespec times[2] = {plan.mtime, plan.mtime};
+    utimensat(folder.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    return true;
+}
+
+// Folder times and modes are set last, deepest first: writing into a folder
+// changes its time, and a read-only mode would block the writing.
+void Extraction::finishDirectories() {
+    std::sort(directories_.begin(), directories_.end(),
+              [&](size_t a, size_t b) { return plans_[a].parts.size() > plans_[b].parts.size(); });
+    for (size_t task : directories_) {
+        const EntryPlan& plan = plans_[task];
+        std::string error;
+        UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size(), false, error);
+        if (!folder.valid()) {
+            continue;
+        }
+        if (plan.unixMode && fchmod(folder.get(), plan.mode & ~umask_) != 0) {
+            report(plan, MessageCode::AttributeNotSet, systemError("cannot set the mode", errno));
+        }
+        struct timespec times[2] = {plan.mtime, plan.mtime};
+        futimens(folder.get(), times);
+    }
+}
+
+// After a stop: decoded files that were never moved into place go away.
+void Extraction::removeLeftovers() {
+    for (TaskResult& result : results_) {
+        if (!result.temporary.empty() && result.folder.valid()) {
+            TargetFolder::removeName(result.folder.get(), result.temporary);
+        }
+        result = TaskResult{};
+    }
+}
+
+void Extraction::workerLoop(unsigned) {
+    std::vector<uint8_t> buffer(kChunkSize);
+    for (;;) {
+        size_t task;
+        {
+            std::unique_lock lock(mutex_);
+            roomReady_.wait(lock, [&] {
+                return stop_.load() || nextTask_ >= plans_.size() ||
+                       nextTask_ < committed_ + kLookahead;
+            });
+            if (stop_.load() || nextTask_ >= plans_.size()) {
+                return;
+            }
+            task = nextTask_++;
+        }
+        process(task, buffer.data());
+    }
+}
+
+void Extraction::push(WorkerEvent event) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(event));
+    }
+    eventsReady_.notify_one();
+}
+
+void Extraction::pushMessage(size_t task, MessageCode code, const std::string& text) {
+    WorkerEvent event;
+    event.task = task;
+    event.type = WorkerEvent::Message;
+    event.code = static_cast<int32_t>(code);
+    event.text = text;
+    push(std::move(event));
+}
+
+void Extraction::process(size_t task, uint8_t* buffer) {
+    TaskResult& result = results_[task % kLookahead];
+    try {
+        const EntryPlan& plan = plans_[task];
+        if (plan.kind == EntryKind::File || plan.kind == EntryKind::Link) {
+            processData(task, buffer, result);
+        } else {
+            result.ok = plan.kind == EntryKind::Directory;
+        }
+    } catch (const std::exception& e) {
+        result.ok = false;
+        pushMessage(task, MessageCode::InternalError, std::string("internal error: ") + e.what());
+    }
+    WorkerEvent done;
+    done.task = task;
+    done.type = WorkerEvent::Done;
+    push(std::move(done));
+}
+
+void Extraction::processData(size_t task, uint8_t* buffer, TaskResult& result) {
+    const EntryPlan& plan = plans_[task];
+    const ZipEntry& entry = *plan.entry;
+    bool isLink = plan.kind == EntryKind::Link;
+    TemporaryFile file;
+    if (writing() && !isLink) {
+        std::string error;
+        bool missing = false;
+        UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size() - 1, !settings_.freshen,
+                                              error, &missing);
+        if (!folder.valid()) {
+            if (!(settings_.freshen && missing)) {
+                pushMessage(task, MessageCode::WriteError, error);
+            } else if (settings_.verbose) {
+                pushMessage(task, MessageCode::Notice, "no existing file to freshen; skipped");
+            }
+            return;
+        }
+        Decision decision =
+            decide(settings_, TargetFolder::inspect(folder.get(), plan.parts.back()), plan.mtime);
+        if (decision != Decision::Write && decision != Decision::Replace) {
+            // The calling thread reports it when it commits.
+            result.ok = true;
+            result.folder = std::move(folder);
+            return;
+        }
+        mode_t mode = plan.unixMode ? plan.mode : 0666;
+        if (!TargetFolder::createTemporary(folder.get(), mode, file, error)) {
+            pushMessage(task, MessageCode::WriteError, error);
+            return;
+        }
+        result.folder = std::move(folder);
+        result.temporary = file.name;
+    }
+
+    uint64_t unreported = 0;
+    auto flushProgress = [&](bool force) {
+        if (unreported > 0 && (force || unreported >= kProgressStep)) {
+            WorkerEvent event;
+            event.task = task;
+            event.type = WorkerEvent::Bytes;
+            event.amount = static_cast<int64_t>(unreported);
+            push(std::move(event));
+            unreported = 0;
+        }
+    };
+    ChunkSink sink = [&](const uint8_t* data, size_t size, std::string& error) {
+        if (isLink) {
+            if (result.linkTarget.size() + size > kLinkTargetLimit) {
+                error = "the link target is too long";
+                return false;
+            }
+            result.linkTarget.append(reinterpret_cast<const char*>(data), size);
+        } else if (file.fd.valid() && !TargetFolder::writeAll(file.fd.get(), data, size, error)) {
+            return false;
+        }
+        unreported += size;
+        flushProgress(false);
+        return true;
+    };
+    DecodeInput input{data_, &settings_.password, &stop_, buffer, kChunkSize};
+    DecodeResult decoded = decodeEntry(entry, input, sink);
+    flushProgress(true);
+    if (decoded.ok && file.fd.valid()) {
+        struct timespec times[2] = {plan.mtime, plan.mtime};
+        futimens(file.fd.get(), times);
+        if (close(file.fd.release()) != 0) {
+            decoded.ok = false;
+            decoded.code = static_cast<int32_t>(MessageCode::WriteError);
+            decoded.text = systemError("cannot write", errno);
+        }
+    }
+    if (!decoded.ok) {
+        file.fd.reset();
+        if (!result.temporary.empty()) {
+            TargetFolder::removeName(result.folder.get(), result.temporary);
+            result.temporary.clear();
+        }
+        if (!decoded.cancelled) {
+            pushMessage(task, static_cast<MessageCode>(decoded.code), decoded.text);
+        }
+        return;
+    }
+    result.ok = true;
+}
+
+}  // namespace
+
+int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& settings,
+                      const TargetFolder* target, const EventSink& sink, bool& stopped) {
+    stopped = false;
+    DirectoryResult read = readZipDirectory(data, size);
+    if (read.errorCode != 0) {
+        Event event{UNPACKER_ACTION_MESSAGE, read.errorCode, 0,
+                    settings.archiveName + ": " + read.error};
+        stopped = !sink(event);
+        return 0;
+    }
+    if (!read.directory.comment.empty()) {
+        Event comment{UNPACKER_ACTION_MESSAGE, 0, 0,
+                      printable(decodeComment(read.directory.comment), true)};
+        if (!sink(comment)) {
+            stopped = true;
+            return 0;
+        }
+    }
+    if (read.directory.prefixBytes > 0 && settings.verbose) {
+        Event notice{UNPACKER_ACTION_MESSAGE, 0, 0,
+                     settings.archiveName + ": " + std::to_string(read.directory.prefixBytes) +
+                         " bytes of other data precede the archive"};
+        if (!sink(notice)) {
+            stopped = true;
+            return 0;
+        }
+    }
+    std::vector<EntryPlan> plans = planEntries(read.directory, settings, decryptionAvailable());
+    Extraction extraction(data, settings, target, sink, std::move(plans));
+    return extraction.run(stopped);
+}
+
+}  // namespace unpacker

@@ -1,0 +1,34 @@
+// Runs a job over an archive held in memory: plans the selected entries,
+// decodes them on worker threads, and on the calling thread reports progress
+// and messages in entry order and moves finished files into place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/job_settings.h"
+#include "engine/target_folder.h"
+
+namespace unpacker {
+
+// One callback to the caller: an action with its code, amount and text.
+struct Event {
+    int32_t action = 0;
+    int32_t code = 0;
+    int64_t amount = 0;
+    std::string text;
+};
+
+// Delivers an event on the calling thread; false asks the job to stop.
+using EventSink = std::function<bool(const Event&)>;
+
+// Extracts (or, with settings.test, tests) the archive image. `target` may be
+// null in test mode. Sends every action except the final one (3), which the
+// caller sends. Returns the number of entries handled without error; sets
+// `stopped` when the sink asked to stop.
+int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& settings,
+                      const TargetFolder* target, const EventSink& sink, bool& stopped);
+
+}  // namespace unpacker

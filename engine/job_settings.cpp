@@ -1,0 +1,64 @@
+// Reads a caller's job record into JobSettings.
+#include "engine/job_settings.h"
+
+#include <cstring>
+
+namespace unpacker {
+namespace {
+
+constexpr size_t kPasswordLimit = 80;
+
+bool flag(int32_t word) {
+    return word != 0;
+}
+
+void addPattern(std::vector<std::string>& patterns, const char* text) {
+    if (text != nullptr && text[0] != '\0') {
+        patterns.emplace_back(text);
+    }
+}
+
+}  // namespace
+
+std::optional<JobSettings> readJobSettings(const void* job) {
+    // Both layouts start with the same head; the end marker tells them
+    // apart. In a compact record the long layout's marker position holds the
+    // low half of an aligned address (or 0), which is never 7, and the
+    // compact marker position lies inside the long record's pattern slots,
+    // which hold aligned addresses or 0.
+    auto compact = static_cast<const UnpackerJob*>(job);
+    auto longJob = static_cast<const UnpackerJobLong*>(job);
+    bool isCompact = compact->EndMarker == UNPACKER_END_MARKER;
+    if (!isCompact && longJob->EndMarker != UNPACKER_END_MARKER) {
+        return std::nullopt;
+    }
+    const UnpackerJobHead& head = compact->Head;
+    JobSettings settings;
+    if (head.ArchiveNameText != nullptr) {
+        settings.archiveName = head.ArchiveNameText;
+    }
+    if (head.PasswordText != nullptr) {
+        settings.password.assign(head.PasswordText, strnlen(head.PasswordText, kPasswordLimit));
+    }
+    settings.test = flag(head.TestFlag);
+    settings.verbose = flag(head.VerboseFlag) || flag(head.TraceFlag);
+    settings.update = flag(head.UpdateFlag);
+    settings.freshen = flag(head.FreshenFlag) && !settings.update;
+    settings.dirNames = flag(head.DirNamesFlag);
+    settings.overwrite = flag(head.OverwriteFlag);
+    int32_t count = head.PatternCount > 0 ? head.PatternCount : 0;
+    if (isCompact) {
+        if (compact->PatternRecords != nullptr) {
+            for (int32_t i = 0; i < count; ++i) {
+                addPattern(settings.patterns, compact->PatternRecords[i].Pattern);
+            }
+        }
+    } else {
+        for (int32_t i = 0; i < count && i < UNPACKER_LONG_PATTERN_SLOTS; ++i) {
+            addPattern(settings.patterns, longJob->PatternTexts[i]);
+        }
+    }
+    return settings;
+}
+
+}  // namespace unpacker

@@ -1,0 +1,143 @@
+// The pull loop that drives a chain of stages.
+#include "engine/stage_chain.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace unpacker {
+namespace {
+
+constexpr size_t kLinkBuffer = 256 * 1024;
+// The first stage gets the mapped bytes in slices of this size, so library
+// calls with 32-bit lengths never see more.
+constexpr size_t kInputSlice = size_t{64} << 20;
+
+}  // namespace
+
+void StageChain::add(std::unique_ptr<Stage> stage) {
+    Link link;
+    link.stage = std::move(stage);
+    links_.push_back(std::move(link));
+}
+
+StageStatus StageChain::pull(uint8_t* out, size_t outSize, size_t& produced) {
+    produced = 0;
+    if (links_.empty()) {
+        return fail(0, "no decoder");
+    }
+    return pullFrom(links_.size() - 1, out, outSize, produced);
+}
+
+StageStatus StageChain::drainEarlierStages() {
+    if (links_.size() < 2) {
+        return StageStatus::StreamEnd;
+    }
+    uint8_t scratch[4096];
+    for (;;) {
+        size_t got = 0;
+        StageStatus status = pullFrom(links_.size() - 2, scratch, sizeof scratch, got);
+        if (status != StageStatus::Ok) {
+            return status;
+        }
+    }
+}
+
+StageStatus StageChain::fail(size_t index, std::string text) {
+    failedStage_ = index;
+    message_ = std::move(text);
+    return StageStatus::DataError;
+}
+
+// Moves the unread rest of the previous stage's buffer to its front and tops
+// it up from that stage.
+StageStatus StageChain::refill(size_t index) {
+    Link& source = links_[index - 1];
+    if (source.begin > 0) {
+        std::memmove(source.buffer.data(), source.buffer.data() + source.begin,
+                     source.end - source.begin);
+        source.end -= source.begin;
+        source.begin = 0;
+    }
+    if (source.buffer.empty()) {
+        source.buffer.resize(kLinkBuffer);
+    }
+    if (source.ended || source.end == source.buffer.size()) {
+        return StageStatus::Ok;
+    }
+    size_t got = 0;
+    StageStatus status = pullFrom(index - 1, source.buffer.data() + source.end,
+                                  source.buffer.size() - source.end, got);
+    source.end += got;
+    if (status == StageStatus::StreamEnd) {
+        source.ended = true;
+    }
+    return status == StageStatus::DataError ? status : StageStatus::Ok;
+}
+
+StageStatus StageChain::pullFrom(size_t index, uint8_t* out, size_t outSize, size_t& produced) {
+    Link& link = links_[index];
+    produced = 0;
+    if (link.ended) {
+        return StageStatus::StreamEnd;
+    }
+    for (;;) {
+        const uint8_t* in;
+        size_t available;
+        bool last;
+        if (index == 0) {
+            in = data_ + position_;
+            available = std::min(size_ - position_, kInputSlice);
+            last = position_ + available == size_;
+        } else {
+            Link& source = links_[index - 1];
+            if (source.begin == source.end && !source.ended) {
+                if (refill(index) == StageStatus::DataError) {
+                    return StageStatus::DataError;
+                }
+            }
+            in = source.buffer.data() + source.begin;
+            available = source.end - source.begin;
+            last = source.ended;
+        }
+        size_t consumed = 0;
+        size_t made = 0;
+        StageStatus status = link.stage->run(in, available, consumed, out, outSize, made, last);
+        if (index == 0) {
+            position_ += consumed;
+        } else {
+            links_[index - 1].begin += consumed;
+        }
+        produced = made;
+        if (status == StageStatus::DataError) {
+            return fail(index, link.stage->message());
+        }
+        if (status == StageStatus::StreamEnd) {
+            link.ended = true;
+            return StageStatus::StreamEnd;
+        }
+        if (made > 0) {
+            return StageStatus::Ok;
+        }
+        if (consumed > 0) {
+            continue;
+        }
+        // No progress: the stage needs more input than there is.
+        if (last) {
+            return fail(index, "the compressed data ends early");
+        }
+        if (index > 0) {
+            Link& source = links_[index - 1];
+            bool full = source.begin == 0 && source.end == source.buffer.size();
+            if (full) {
+                return fail(index, "the decoder made no progress");
+            }
+            if (refill(index) == StageStatus::DataError) {
+                return StageStatus::DataError;
+            }
+        } else {
+            return fail(index, "the decoder made no progress");
+        }
+    }
+}
+
+}  // namespace unpacker

@@ -1,0 +1,170 @@
+// The two exported entries of libunpacker.so: they read the job, map the
+// archive, run the extraction and turn its events into callbacks. Nothing
+// escapes them as an exception.
+#include "engine/unpacker.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "engine/extraction.h"
+#include "engine/job_settings.h"
+#include "engine/messages.h"
+#include "engine/names.h"
+#include "engine/target_folder.h"
+
+#define UNPACKER_EXPORT __attribute__((visibility("default")))
+
+namespace unpacker {
+namespace {
+
+constexpr int32_t kEngineVersion = 160;
+
+// Copies a UTF-8 text into the record, cut at a character boundary.
+void putText(UnpackerCallbackRecord& record, const std::string& text) {
+    size_t length = std::min(text.size(), sizeof record.MessageText - 1);
+    while (length > 0 && length < text.size() &&
+           (static_cast<uint8_t>(text[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    std::memcpy(record.MessageText, text.data(), length);
+    record.MessageText[length] = '\0';
+}
+
+class CallbackSink {
+  public:
+    explicit CallbackSink(const UnpackerJobHead& head)
+        : callback_(head.CallbackAddress), caller_(head.CallerObject) {}
+
+    bool deliver(const Event& event) {
+        if (callback_ == nullptr) {
+            return true;
+        }
+        UnpackerCallbackRecord record{};
+        record.CallerObject = caller_;
+        record.Action = event.action;
+        record.MessageCode = event.code;
+        record.Amount = event.amount;
+        putText(record, event.text);
+        return callback_(&record) == 0;
+    }
+
+  private:
+    UnpackerCallback callback_;
+    void* caller_;
+};
+
+// A read-only mapping of the archive file.
+class MappedFile {
+  public:
+    MappedFile(const std::string& name, std::string& error) {
+        int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = systemError("cannot open the archive", errno);
+            return;
+        }
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            error = "the archive is not a regular file";
+            close(fd);
+            return;
+        }
+        size_ = static_cast<size_t>(info.st_size);
+        if (size_ > 0) {
+            void* address = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (address == MAP_FAILED) {
+                error = systemError("cannot read the archive", errno);
+                size_ = 0;
+            } else {
+                data_ = static_cast<const uint8_t*>(address);
+            }
+        }
+        close(fd);
+        ok_ = error.empty();
+    }
+    ~MappedFile() {
+        if (data_ != nullptr) {
+            munmap(const_cast<uint8_t*>(data_), size_);
+        }
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool ok() const { return ok_; }
+    const uint8_t* data() const { return data_ != nullptr ? data_ : &empty_; }
+    size_t size() const { return size_; }
+
+  private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    bool ok_ = false;
+    uint8_t empty_ = 0;
+};
+
+int32_t runJob(const JobSettings& settings, CallbackSink& callbacks) {
+    EventSink sink = [&](const Event& event) { return callbacks.deliver(event); };
+    auto message = [&](MessageCode code, const std::string& text) {
+        sink(Event{UNPACKER_ACTION_MESSAGE, static_cast<int32_t>(code), 0, text});
+    };
+    std::string error;
+    MappedFile archive(settings.archiveName, error);
+    if (!archive.ok()) {
+        message(MessageCode::ArchiveUnreadable, printable(settings.archiveName) + ": " + error);
+        return 0;
+    }
+    TargetFolder target;
+    if (!settings.test && !target.valid()) {
+        message(MessageCode::TargetUnavailable,
+                systemError("cannot open the current folder", errno));
+        return 0;
+    }
+    bool stopped = false;
+    return runExtraction(archive.data(), archive.size(), settings,
+                         settings.test ? nullptr : &target, sink, stopped);
+}
+
+}  // namespace
+}  // namespace unpacker
+
+extern "C" UNPACKER_EXPORT int32_t UnpackerExec(void* job) {
+    using namespace unpacker;
+    if (job == nullptr) {
+        return 0;
+    }
+    const auto& head = *static_cast<const UnpackerJobHead*>(job);
+    CallbackSink callbacks(head);
+    int32_t extracted = 0;
+    try {
+        std::optional<JobSettings> settings = readJobSettings(job);
+        if (!settings) {
+            callbacks.deliver(Event{UNPACKER_ACTION_MESSAGE,
+                                    static_cast<int32_t>(MessageCode::BadJob), 0,
+                                    "the job record has no valid end marker"});
+        } else {
+            extracted = runJob(*settings, callbacks);
+        }
+    } catch (const std::exception& e) {
+        try {
+            callbacks.deliver(Event{UNPACKER_ACTION_MESSAGE,
+                                    static_cast<int32_t>(MessageCode::InternalError), 0,
+                                    std::string("internal error: ") + e.what()});
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    try {
+        callbacks.deliver(Event{UNPACKER_ACTION_JOB_FINISHED, 0, 0, {}});
+    } catch (...) {
+    }
+    return extracted;
+}
+
+extern "C" UNPACKER_EXPORT int32_t GetUnpackerVersion(void) {
+    return unpacker::kEngineVersion;
+}
