@@ -74,7 +74,14 @@ std::int64_t ZipInput::Seek(std::int64_t offset, SeekOrigin origin) {
     }
     if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
         return -1;
-    position_ = base + offset;
+    const std::int64_t target = base + offset;
+    // A move inside the buffer costs nothing; any other goes to the file, so
+    // a file that cannot seek fails here and not at the next read.
+    const bool inBuffer =
+        target >= bufferStart_ && target <= bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+    if (!inBuffer && file_->seek(target, SeekOrigin::Begin) != target)
+        return -1;
+    position_ = target;
     shortRead_ = false;
     return position_;
 }
