@@ -12,24 +12,18 @@
 #include <random>
 #include <sstream>
 
+#include "tests/engine/codecs/codec_fixtures.h"
 #include "tests/engine/codecs/stage_driver.h"
 
 namespace unpacker {
 namespace {
 
+using test::Bytes;
+using test::crcOf;
+using test::readFixture;
 using test::runStage;
 using test::runStageSplit;
 using test::StageResult;
-using Bytes = std::vector<uint8_t>;
-
-Bytes readFixture(const std::string& name) {
-    std::ifstream file(std::string(CODEC_TEST_DATA) + "/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-uint32_t crcOf(const Bytes& data) {
-    return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-}
 
 Bytes textLike(size_t size, uint32_t seed) {
     static const char* const words[] = {"stream ",   "window ", "block ",   "code ", "length ",

@@ -21,9 +21,8 @@ struct StageResult {
 
 // Offers one piece of input until the stage has taken all of it (and, for the
 // last piece, until it reports the end or an error).
-inline void feedPiece(Stage& stage, const uint8_t* data, size_t size, bool last, size_t outChunk,
-                      StageResult& result) {
-    std::vector<uint8_t> out(outChunk);
+inline void feedPiece(Stage& stage, const uint8_t* data, size_t size, bool last,
+                      std::vector<uint8_t>& out, StageResult& result) {
     size_t pos = 0;
     for (;;) {
         size_t consumed = 0;
@@ -53,12 +52,13 @@ inline void feedPiece(Stage& stage, const uint8_t* data, size_t size, bool last,
 inline StageResult runStage(Stage& stage, const std::vector<uint8_t>& input, size_t inChunk,
                             size_t outChunk) {
     StageResult result;
+    std::vector<uint8_t> out(outChunk);
     size_t pos = 0;
     do {
         const size_t size = std::min(inChunk, input.size() - pos);
         const bool last = pos + size == input.size();
         const size_t before = result.consumed;
-        feedPiece(stage, input.data() + pos, size, last, outChunk, result);
+        feedPiece(stage, input.data() + pos, size, last, out, result);
         pos += result.consumed - before;
         if (result.status != StageStatus::Ok || result.stalled || last) {
             break;
@@ -71,9 +71,10 @@ inline StageResult runStage(Stage& stage, const std::vector<uint8_t>& input, siz
 inline StageResult runStageSplit(Stage& stage, const std::vector<uint8_t>& input, size_t splitAt,
                                  size_t outChunk) {
     StageResult result;
-    feedPiece(stage, input.data(), splitAt, false, outChunk, result);
+    std::vector<uint8_t> out(outChunk);
+    feedPiece(stage, input.data(), splitAt, false, out, result);
     if (result.status == StageStatus::Ok && !result.stalled) {
-        feedPiece(stage, input.data() + splitAt, input.size() - splitAt, true, outChunk, result);
+        feedPiece(stage, input.data() + splitAt, input.size() - splitAt, true, out, result);
     }
     return result;
 }
