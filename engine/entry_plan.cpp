@@ -74,17 +74,17 @@ void checkEntry(EntryPlan& plan, const JobSettings& settings, bool decryptionAva
     } else if (e.strongEncryption() || (e.encrypted() && e.method == 99 && !e.aes.present)) {
         refuse(plan, MessageCode::UnsupportedEncryption,
                "strong encryption is not supported; entry skipped");
-    } else if (e.encrypted() && !decryptionAvailable) {
-        refuse(plan, MessageCode::UnsupportedEncryption,
-               "encrypted entries are not supported by this build; entry skipped");
     } else if (!methodSupported(e.effectiveMethod())) {
         char text[120];
         snprintf(text, sizeof text, "unsupported compression method %u (%s); entry skipped",
                  e.effectiveMethod(), methodName(e.effectiveMethod()));
         refuse(plan, MessageCode::UnsupportedMethod, text);
-    } else if (e.encrypted() && settings.password.empty() && plan.kind != EntryKind::Directory) {
+    } else if (e.encrypted() && settings.password.empty()) {
         refuse(plan, MessageCode::PasswordMissing,
                "the entry is encrypted and no password was given");
+    } else if (e.encrypted() && !decryptionAvailable) {
+        refuse(plan, MessageCode::UnsupportedEncryption,
+               "encrypted entries are not supported by this build; entry skipped");
     }
 }
 

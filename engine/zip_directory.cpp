@@ -341,23 +341,22 @@ void checkLocalHeader(const uint8_t* data, uint64_t directoryStart, ZipEntry& e)
         e.localProblem = "the local header is truncated";
         return;
     }
+    e.dataOffset = e.localHeaderOffset + r.position();
     if (name != e.rawName) {
         e.localProblem = "the local header names another entry";
-        return;
-    }
-    e.dataOffset = e.localHeaderOffset + r.position();
-    if (e.compressedSize > directoryStart - e.dataOffset) {
+    } else if (e.compressedSize > directoryStart - e.dataOffset) {
         e.localProblem = "the entry's data runs past the central directory";
     }
 }
 
 // Entries whose header-plus-data ranges overlap share bytes: the classic way
 // to make a small archive expand enormously. Such an archive is refused.
-bool entriesOverlap(const std::vector<ZipEntry>& entries) {
+bool entriesOverlap(const std::vector<ZipEntry>& entries, uint64_t directoryStart) {
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
     for (const ZipEntry& e : entries) {
-        if (e.localProblem.empty()) {
-            ranges.emplace_back(e.localHeaderOffset, e.dataOffset + e.compressedSize);
+        if (e.dataOffset != 0) {
+            ranges.emplace_back(e.localHeaderOffset,
+                                std::min(e.dataOffset + e.compressedSize, directoryStart));
         }
     }
     std::sort(ranges.begin(), ranges.end());
@@ -410,7 +409,7 @@ DirectoryResult readZipDirectory(const uint8_t* data, size_t size) {
     for (ZipEntry& e : dir.entries) {
         checkLocalHeader(data, directoryStart, e);
     }
-    if (entriesOverlap(dir.entries)) {
+    if (entriesOverlap(dir.entries, directoryStart)) {
         return fail({MessageCode::OverlappingEntries,
                      "entries of the archive overlap each other (refused as a possible zip bomb)"});
     }

@@ -1,0 +1,63 @@
+// Drives libunpacker.so through its C entries for the tests: builds a compact
+// job, records every callback, and gives each test a fresh current folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+struct Callback {
+    int32_t action = 0;
+    int32_t code = 0;
+    int64_t amount = 0;
+    std::string text;
+    void* caller = nullptr;
+};
+
+struct JobRun {
+    std::string archive;
+    std::string password;
+    std::vector<std::string> patterns;
+    bool test = false;
+    bool verbose = false;
+    bool update = false;
+    bool freshen = false;
+    bool dirNames = true;
+    bool overwrite = false;
+    int stopAtCallback = -1;  // answer -1 to the n-th callback (from 0)
+
+    int32_t result = 0;
+    std::vector<Callback> callbacks;
+
+    int32_t run();
+
+    std::vector<Callback> of(int32_t action) const;
+    // Codes of all action-4 messages, in order.
+    std::vector<int32_t> codes() const;
+    bool hasCode(int32_t code) const;
+    std::string messages() const;  // all message texts, one a line
+    int64_t bytesDone() const;
+};
+
+// A fresh temporary folder `root_` for one test; its sub-folder "work" is the
+// process's current folder, so "../" is private to the test as well.
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path root_;
+    std::filesystem::path previous_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& data);
+uint32_t crcOf(const std::string& data);
+std::filesystem::path corpusPath(const std::string& name);
+
+}  // namespace enginetest

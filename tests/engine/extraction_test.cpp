@@ -1,0 +1,347 @@
+// The job's flags and what lands on disk: folder names, overwrite, freshen,
+// update, test mode, patterns, times, modes, links, and archives made by
+// real tools at test time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/entry_decoder.h"
+#include "engine/messages.h"
+#include "engine/unpacker.h"
+#include "tests/engine/engine_harness.h"
+#include "tests/engine/zip_builder.h"
+
+namespace enginetest {
+namespace {
+
+namespace fs = std::filesystem;
+using unpacker::MessageCode;
+
+constexpr int32_t kEntryTime = 1700000000;  // 2023-11-14 22:13:20 UTC
+
+time_t mtimeOf(const fs::path& path) {
+    struct stat info;
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mtime;
+}
+
+void setMtime(const fs::path& path, time_t when) {
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::string sampleArchive() {
+    ZipItem dir = entry("docs/", "", 0, 040750);
+    dir.extra = extendedTimestamp(kEntryTime - 100);
+    ZipItem empty = entry("docs/empty/", "", 0, 040755);
+    ZipItem file = entry("docs/readme.txt", "hello\n", 8, 0100640);
+    file.extra = extendedTimestamp(kEntryTime);
+    ZipItem top = entry("top.txt", "top\n", 0, 0100755);
+    top.extra = extendedTimestamp(kEntryTime);
+    return buildZip({dir, empty, file, top});
+}
+
+TEST_F(EngineTest, KeepsFoldersTimesAndModes) {
+    writeFile("../sample.zip", sampleArchive());
+    mode_t old = umask(027);
+    JobRun job;
+    job.archive = "../sample.zip";
+    job.run();
+    umask(old);
+    EXPECT_EQ(job.result, 4) << job.messages();
+    EXPECT_EQ(readFile("docs/readme.txt"), "hello\n");
+    EXPECT_TRUE(fs::is_directory("docs/empty"));
+    EXPECT_EQ(mtimeOf("docs/readme.txt"), kEntryTime);
+    EXPECT_EQ(mtimeOf("docs"), kEntryTime - 100);
+    struct stat info;
+    ASSERT_EQ(stat("docs/readme.txt", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    ASSERT_EQ(stat("top.txt", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0750u);  // 0755 reduced by the umask
+    ASSERT_EQ(stat("docs", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0750u);
+}
+
+TEST_F(EngineTest, DosTimeIsLocalTime) {
+    ZipItem item = entry("dos.txt", "x", 0, 0100644, 0);
+    item.dosDate = static_cast<uint16_t>(((2020 - 1980) << 9) | (6 << 5) | 15);
+    item.dosTime = static_cast<uint16_t>((13 << 11) | (45 << 5) | (30 / 2));
+    writeFile("../dos.zip", buildZip({item}));
+    JobRun job;
+    job.archive = "../dos.zip";
+    job.run();
+    struct tm expected {};
+    expected.tm_year = 120, expected.tm_mon = 5, expected.tm_mday = 15;
+    expected.tm_hour = 13, expected.tm_min = 45, expected.tm_sec = 30, expected.tm_isdst = -1;
+    EXPECT_EQ(mtimeOf("dos.txt"), mktime(&expected));
+}
+
+TEST_F(EngineTest, WithoutFolderNamesEveryFileLandsHereByItsBareName) {
+    writeFile("../sample.zip", sampleArchive());
+    JobRun job;
+    job.archive = "../sample.zip";
+    job.dirNames = false;
+    job.run();
+    EXPECT_EQ(job.result, 2) << job.messages();
+    EXPECT_EQ(readFile("readme.txt"), "hello\n");
+    EXPECT_EQ(readFile("top.txt"), "top\n");
+    EXPECT_FALSE(fs::exists("docs"));
+    EXPECT_EQ(job.of(UNPACKER_ACTION_FILE_COUNT).at(0).amount, 2);
+}
+
+TEST_F(EngineTest, OverwriteOffKeepsTheFileAndSaysSo) {
+    writeFile("../sample.zip", sampleArchive());
+    writeFile("top.txt", "mine");
+    JobRun job;
+    job.archive = "../sample.zip";
+    job.run();
+    EXPECT_EQ(readFile("top.txt"), "mine");
+    EXPECT_EQ(job.result, 3);
+    EXPECT_TRUE(job.hasCode(static_cast<int32_t>(MessageCode::FileExists))) << job.messages();
+
+    job.overwrite = true;
+    job.run();
+    EXPECT_EQ(readFile("top.txt"), "top\n");
+    EXPECT_EQ(job.result, 4);
+}
+
+struct TimeFlagCase {
+    const char* label;
+    bool freshen;
+    bool update;
+    bool fileExists;
+    time_t fileTime;
+    bool extracted;
+};
+
+class TimeFlagTest : public EngineTest, public ::testing::WithParamInterface<TimeFlagCase> {};
+
+TEST_P(TimeFlagTest, ComparesTheEntryTimeWithTheFile) {
+    const TimeFlagCase& c = GetParam();
+    writeFile("../sample.zip", sampleArchive());
+    if (c.fileExists) {
+        writeFile("top.txt", "mine");
+        setMtime("top.txt", c.fileTime);
+    }
+    JobRun job;
+    job.archive = "../sample.zip";
+    job.patterns = {"top.txt"};
+    job.freshen = c.freshen;
+    job.update = c.update;
+    job.verbose = true;
+    job.run();
+    EXPECT_EQ(job.result, c.extracted ? 1 : 0) << job.messages();
+    if (c.extracted) {
+        EXPECT_EQ(readFile("top.txt"), "top\n");
+    } else {
+        EXPECT_EQ(fs::exists("top.txt"), c.fileExists);
+        if (c.fileExists) {
+            EXPECT_EQ(readFile("top.txt"), "mine");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, TimeFlagTest,
+    ::testing::Values(TimeFlagCase{"FreshenOlderFile", true, false, true, kEntryTime - 10, true},
+                      TimeFlagCase{"FreshenNewerFile", true, false, true, kEntryTime + 10, false},
+                      TimeFlagCase{"FreshenMissingFile", true, false, false, 0, false},
+                      TimeFlagCase{"UpdateOlderFile", false, true, true, kEntryTime - 10, true},
+                      TimeFlagCase{"UpdateNewerFile", false, true, true, kEntryTime + 10, false},
+                      TimeFlagCase{"UpdateMissingFile", false, true, false, 0, true}),
+    [](const ::testing::TestParamInfo<TimeFlagCase>& info) { return info.param.label; });
+
+TEST_F(EngineTest, FreshenDoesNotCreateFolders) {
+    writeFile("../sample.zip", sampleArchive());
+    JobRun job;
+    job.archive = "../sample.zip";
+    job.freshen = true;
+    job.run();
+    EXPECT_EQ(job.result, 0) << job.messages();
+    EXPECT_TRUE(fs::is_empty("."));
+}
+
+struct PatternCase {
+    const char* label;
+    std::vector<std::string> patterns;
+    std::vector<std::string> expected;
+};
+
+class PatternTest : public EngineTest, public ::testing::WithParamInterface<PatternCase> {};
+
+TEST_P(PatternTest, SelectsByTheWholeStoredName) {
+    writeFile("../names.zip", buildZip({entry("a.txt", "1"), entry("b.log", "2"),
+                                        entry("sub/c.txt", "3"), entry("sub/d1.txt", "4")}));
+    JobRun job;
+    job.archive = "../names.zip";
+    job.patterns = GetParam().patterns;
+    job.test = true;
+    job.run();
+    std::vector<std::string> started;
+    for (const Callback& c : job.of(UNPACKER_ACTION_FILE_STARTED)) {
+        started.push_back(c.text);
+    }
+    EXPECT_EQ(started, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, PatternTest,
+    ::testing::Values(
+        PatternCase{"None", {}, {"a.txt", "b.log", "sub/c.txt", "sub/d1.txt"}},
+        PatternCase{"StarCrossesFolders", {"*.txt"}, {"a.txt", "sub/c.txt", "sub/d1.txt"}},
+        PatternCase{"WholeNameOnly", {"c.txt"}, {}},
+        PatternCase{"QuestionMarkIsOneCharacter", {"sub/d?.txt", "?.log"}, {"b.log", "sub/d1.txt"}},
+        PatternCase{"FolderPrefix", {"sub/*"}, {"sub/c.txt", "sub/d1.txt"}},
+        PatternCase{"CaseMatters", {"A.TXT"}, {}}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.label; });
+
+TEST_F(EngineTest, TestModeChecksEveryCrcAndWritesNothing) {
+    ZipItem bad = entry("bad.txt", "payload", 8);
+    bad.crcOverride = 1;
+    writeFile("../test.zip", buildZip({entry("ok/good.txt", "fine"), bad}));
+    JobRun job;
+    job.archive = "../test.zip";
+    job.test = true;
+    job.run();
+    EXPECT_EQ(job.result, 1);
+    EXPECT_TRUE(job.hasCode(static_cast<int32_t>(MessageCode::CrcError)));
+    EXPECT_TRUE(fs::is_empty("."));
+}
+
+TEST_F(EngineTest, ArchivesBehindOtherDataAndWithDescriptors) {
+    ZipItem streamed = entry("streamed.txt", std::string(5000, 's'), 8);
+    streamed.dataDescriptor = true;
+    ZipItem bare = entry("bare.txt", "no signature");
+    bare.dataDescriptor = true;
+    bare.descriptorSignature = false;
+    ZipOptions options;
+    options.prefix = std::string(3000, '#');
+    options.comment = "hello\x01 there";
+    writeFile("../prefixed.zip", buildZip({streamed, bare}, options));
+    JobRun job;
+    job.archive = "../prefixed.zip";
+    job.run();
+    EXPECT_EQ(job.result, 2) << job.messages();
+    EXPECT_EQ(readFile("streamed.txt"), std::string(5000, 's'));
+    EXPECT_EQ(readFile("bare.txt"), "no signature");
+    ASSERT_FALSE(job.of(UNPACKER_ACTION_MESSAGE).empty());
+    EXPECT_EQ(job.of(UNPACKER_ACTION_MESSAGE).front().text, "hello_ there");
+}
+
+TEST_F(EngineTest, UnicodePathFieldGivesTheName) {
+    ZipItem item = entry(
+        "Gr\x81\xE1"
+        "e.txt",
+        "x", 0, 0100644, 0);
+    item.extra = unicodePathField(item.name, "Grüße.txt");
+    ZipItem stale = entry(
+        "K\x84"
+        "se.txt",
+        "y", 0, 0100644, 0);
+    stale.extra = unicodePathField("other", "Wrong.txt");  // CRC does not match: IBM437
+    writeFile("../unicode.zip", buildZip({item, stale}));
+    JobRun job;
+    job.archive = "../unicode.zip";
+    job.run();
+    EXPECT_TRUE(fs::exists("Grüße.txt"));
+    EXPECT_TRUE(fs::exists("Käse.txt"));
+}
+
+// The caller's record is only read: PatternCount and the addresses are read
+// back afterwards to free them.
+TEST_F(EngineTest, TheJobRecordIsLeftUnchanged) {
+    writeFile("../sample.zip", sampleArchive());
+    std::string name = "../sample.zip";
+    std::string pattern = "*";
+    UnpackerPatternRecord record{};
+    record.Pattern = pattern.c_str();
+    UnpackerJob job{};
+    job.Head.CallerVersion = 152;
+    job.Head.AlwaysSetFlag = -1;
+    job.Head.DirNamesFlag = -1;
+    job.Head.PatternCount = 1;
+    job.Head.ArchiveNameText = name.c_str();
+    job.Head.PasswordText = "";
+    job.PatternRecords = &record;
+    job.EndMarker = UNPACKER_END_MARKER;
+    UnpackerJob copy = job;
+    EXPECT_EQ(UnpackerExec(&job), 4);
+    EXPECT_EQ(std::memcmp(&job, &copy, sizeof job), 0);
+    EXPECT_GE(GetUnpackerVersion(), UNPACKER_COMPACT_VERSION);
+}
+
+TEST_F(EngineTest, AcceptsTheLongLayoutToo) {
+    writeFile("../sample.zip", sampleArchive());
+    std::string name = "../sample.zip";
+    auto job = std::make_unique<UnpackerJobLong>();
+    *job = UnpackerJobLong{};
+    job->Head.DirNamesFlag = -1;
+    job->Head.ArchiveNameText = name.c_str();
+    job->Head.PatternCount = 1;
+    job->PatternTexts[0] = "top.txt";
+    job->EndMarker = UNPACKER_END_MARKER;
+    EXPECT_EQ(UnpackerExec(job.get()), 1);
+    EXPECT_TRUE(fs::exists("top.txt"));
+}
+
+TEST_F(EngineTest, AMissingArchiveIsReported) {
+    JobRun job;
+    job.archive = "no-such.zip";
+    job.run();
+    EXPECT_EQ(job.result, 0);
+    EXPECT_TRUE(job.hasCode(static_cast<int32_t>(MessageCode::ArchiveUnreadable)));
+    EXPECT_EQ(job.callbacks.back().action, UNPACKER_ACTION_JOB_FINISHED);
+}
+
+// Archives made by the real tools at test time, covering writers and methods
+// the corpus has only once.
+class ToolArchiveTest : public EngineTest {};
+
+TEST_F(ToolArchiveTest, ExtractsWhatTheToolsWrite) {
+    std::string script = std::string(RAVELBOX_ENGINE_TEST_DIR) + "/make_fixtures.py";
+    std::string command =
+        std::string(RAVELBOX_PYTHON) + " " + script + " " + (root_ / "fx").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const auto& item : fs::directory_iterator(root_ / "fx")) {
+        if (item.path().extension() != ".zip") {
+            continue;
+        }
+        SCOPED_TRACE(item.path().filename().string());
+        std::string stem = item.path().stem().string();
+        bool encrypted =
+            stem.find("crypt") != std::string::npos || stem.find("aes") != std::string::npos;
+        if (encrypted && !unpacker::decryptionAvailable()) {
+            continue;
+        }
+        fs::path out = root_ / ("out-" + stem);
+        fs::create_directory(out);
+        fs::current_path(out);
+        JobRun job;
+        job.archive = item.path().string();
+        job.password = "secret";
+        job.run();
+        EXPECT_EQ(job.codes(), std::vector<int32_t>{}) << job.messages();
+        // The tree beside the archive is what the tool was given.
+        fs::path source = root_ / "fx" / "tree";
+        for (const auto& expected : fs::recursive_directory_iterator(source)) {
+            fs::path relative = expected.path().lexically_relative(source);
+            if (expected.is_symlink()) {
+                ASSERT_TRUE(fs::is_symlink(relative)) << relative;
+                EXPECT_EQ(fs::read_symlink(relative), fs::read_symlink(expected.path()));
+            } else if (expected.is_regular_file()) {
+                EXPECT_EQ(readFile(relative), readFile(expected.path())) << relative;
+                EXPECT_EQ(mtimeOf(relative), mtimeOf(expected.path())) << relative;
+            } else {
+                EXPECT_TRUE(fs::is_directory(relative)) << relative;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace enginetest
