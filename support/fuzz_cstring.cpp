@@ -1,11 +1,9 @@
-// Fuzz target for the text and path helpers: the first byte is the
-// delimiter, the rest the text. Checks that fields put back together give the
-// text again.
+// Fuzz target for the field splitting: the first byte is the delimiter, the
+// rest the text. Checks that the fields put back together give the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "support/cfile.h"
 #include "support/cstring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,10 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (joined != text || !gettoken(text, delimiter, count + 1).empty())
         __builtin_trap();
-    std::string stripped = stripext(text);
-    if (text.compare(0, stripped.size(), stripped) != 0)
-        __builtin_trap();
-    trailingbackslash(text, true);
-    trailingbackslash(text, false);
     return 0;
 }

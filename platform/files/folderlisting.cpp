@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -68,21 +70,28 @@ bool iswanted(const FolderEntry& entry, const std::string& pattern, FolderScope 
     return matcheswildcard(pattern, entry.name);
 }
 
+// Sorts an index rather than the entries themselves: moving the names around
+// dominated the cost of listing a folder of 100,000 files.
 void sortcaseblind(std::vector<FolderEntry>& entries) {
-    std::vector<std::pair<std::string, FolderEntry>> keyed;
-    keyed.reserve(entries.size());
-    for (FolderEntry& entry : entries)
-        keyed.emplace_back(sortkey(entry.name), std::move(entry));
+    std::vector<std::string> keys;
+    keys.reserve(entries.size());
+    for (const FolderEntry& entry : entries)
+        keys.push_back(sortkey(entry.name));
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
     // Names that differ only in case get the raw bytes as tie-break, so the
     // order never depends on readdir's.
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return a.second.name < b.second.name;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        int byKey = keys[a].compare(keys[b]);
+        if (byKey != 0)
+            return byKey < 0;
+        return entries[a].name < entries[b].name;
     });
-    entries.clear();
-    for (auto& [key, entry] : keyed)
-        entries.push_back(std::move(entry));
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t index : order)
+        sorted.push_back(std::move(entries[index]));
+    entries.swap(sorted);
 }
 
 }  // namespace
