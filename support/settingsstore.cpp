@@ -43,11 +43,11 @@ bool fitsint32(qlonglong value) {
 }
 
 std::string missingtext(const std::string& name) {
-    return "value \"" + name + "\" not found";
+    return "Wert \"" + name + "\" nicht gefunden";
 }
 
 std::string wrongtypetext(const std::string& name) {
-    return "value \"" + name + "\" has another type";
+    return "Wert \"" + name + "\" hat einen anderen Typ";
 }
 
 }  // namespace
@@ -124,11 +124,11 @@ std::string SettingsStore::readText(const std::string& name) const {
 
 void SettingsStore::writeInteger(const std::string& name, std::int32_t value) {
     if (!key_)
-        throw SettingsWriteError("no key open for value \"" + name + "\"");
+        throw SettingsWriteError("Kein Schlüssel offen für Wert \"" + name + "\"");
     key_->file.setValue(QString::fromStdString(name), static_cast<int>(value));
     key_->file.sync();
     if (key_->file.status() != QSettings::NoError) {
-        throw SettingsWriteError("value \"" + name + "\" could not be written");
+        throw SettingsWriteError("Wert \"" + name + "\" konnte nicht geschrieben werden");
     }
 }
 

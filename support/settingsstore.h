@@ -8,7 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-// A value that is missing or of another type than the one asked for.
+// A value that is missing or of another type than the one asked for. The
+// texts of both errors are German and name the value: they can reach the user.
 class SettingsReadError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
