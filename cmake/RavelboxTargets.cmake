@@ -11,6 +11,14 @@ if(RAVELBOX_SANITIZE)
   target_link_options(ravelbox_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# In the fuzz build every target is instrumented for coverage, so a fuzzer
+# steers by the code of the libraries it links too.
+if(RAVELBOX_FUZZ)
+  target_compile_options(ravelbox_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(ravelbox_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # ravelbox_add_fuzzer(name source... LIBS lib...): a libFuzzer target, built
 # only with RAVELBOX_FUZZ and clang.
 function(ravelbox_add_fuzzer name)
