@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+// The port's own names live in `port`, apart from the component's like-named
+// enumeration, so an adapter can see both.
+namespace port {
+
 // The kind of an OnProgress event. BytesDone carries an increment.
 enum class ProgressType {
     FileStarted = 0,
@@ -15,6 +19,8 @@ enum class ProgressType {
     FileCountKnown = 3,
     ByteTotalKnown = 4
 };
+
+}  // namespace port
 
 // Members of the component's extraction option set, as bits.
 enum class ExtrOption : unsigned {
@@ -56,8 +62,8 @@ struct ArchiverFixedSettings {
 };
 
 // OnProgress: kind, file name (FileStarted) and a byte count or total.
-using ProgressHandler =
-    std::function<void(ProgressType kind, const std::string& filename, std::int64_t fileSize)>;
+using ProgressHandler = std::function<void(port::ProgressType kind, const std::string& filename,
+                                           std::int64_t fileSize)>;
 
 class ArchiverPort {
   public:

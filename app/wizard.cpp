@@ -28,9 +28,8 @@ void WizardModel::changed() {
 void WizardModel::FormCreate() {
     s_.windowCaption = toolkit_.applicationTitle();
     archiver_.ApplySettings(ArchiverFixedSettings{});
-    archiver_.SetOnProgress([this](ProgressType kind, const std::string& name, std::int64_t size) {
-        Archiver1Progress(kind, name, size);
-    });
+    archiver_.SetOnProgress([this](port::ProgressType kind, const std::string& name,
+                                   std::int64_t size) { Archiver1Progress(kind, name, size); });
     s_.infobtn.enabled = about_.loadaboutlib();
     s_.page = kFolderPage;
     changed();
@@ -374,28 +373,28 @@ void WizardModel::updateByteLabel() {
                 std::to_string(s_.ProgressBar3.maximum) + " Bytes entpackt";
 }
 
-void WizardModel::Archiver1Progress(ProgressType kind, const std::string& filename,
+void WizardModel::Archiver1Progress(port::ProgressType kind, const std::string& filename,
                                     std::int64_t fileSize) {
     if (s_.extractcancelled)
         return;
     ProgressState& bar = s_.ProgressBar3;
     switch (kind) {
-        case ProgressType::FileStarted:
+        case port::ProgressType::FileStarted:
             s_.filenamelabel = filename;
             break;
-        case ProgressType::BytesDone:
+        case port::ProgressType::BytesDone:
             // Held at the maximum, so the label never shows more than the total.
             bar.position +=
                 std::min(std::max<std::int64_t>(fileSize, 0), bar.maximum - bar.position);
             updateByteLabel();
             break;
-        case ProgressType::ByteTotalKnown:
+        case port::ProgressType::ByteTotalKnown:
             bar.maximum = std::max<std::int64_t>(fileSize, 0);
             bar.position = 0;
             updateByteLabel();
             break;
-        case ProgressType::BatchFinished:
-        case ProgressType::FileCountKnown:
+        case port::ProgressType::BatchFinished:
+        case port::ProgressType::FileCountKnown:
             return;
     }
     changed();

@@ -134,7 +134,8 @@ class WizardModel {
 
     // The batch run and its progress handler.
     void extract();
-    void Archiver1Progress(ProgressType kind, const std::string& filename, std::int64_t fileSize);
+    void Archiver1Progress(port::ProgressType kind, const std::string& filename,
+                           std::int64_t fileSize);
 
   private:
     void pWeiter();

@@ -23,7 +23,7 @@
 class FakeArchiver : public ArchiverPort {
   public:
     struct Event {
-        ProgressType kind;
+        port::ProgressType kind;
         std::string name;
         std::int64_t size;
     };
@@ -73,7 +73,7 @@ class FakeArchiver : public ArchiverPort {
         }
         return failingArchives.count(zip_) == 0;
     }
-    void progress(ProgressType kind, const std::string& name, std::int64_t size) {
+    void progress(port::ProgressType kind, const std::string& name, std::int64_t size) {
         progress_(kind, name, size);
     }
 

@@ -86,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WizardFixture, StopDuringTheFirstOfThreeSkipsTheOthers) {
     walkToOptions({"a.zip", "b.zip", "c.zip"});
-    archiver.script = {{ProgressType::ByteTotalKnown, "", 100},
-                       {ProgressType::FileStarted, "one.txt", 0},
-                       {ProgressType::BytesDone, "", 40},
-                       {ProgressType::FileStarted, "two.txt", 0},
-                       {ProgressType::BytesDone, "", 60}};
+    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 100},
+                       {port::ProgressType::FileStarted, "one.txt", 0},
+                       {port::ProgressType::BytesDone, "", 40},
+                       {port::ProgressType::FileStarted, "two.txt", 0},
+                       {port::ProgressType::BytesDone, "", 60}};
     int pumps = 0;
     toolkit.onProcessMessages = [&] {
         if (++pumps == 3)
@@ -142,23 +142,23 @@ TEST_F(WizardFixture, NextRunClearsTheStop) {
 
 TEST_F(WizardFixture, ByteCounterIsHeldAtItsMaximum) {
     archiver.settingsApplied = false;
-    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 0);
+    model->Archiver1Progress(port::ProgressType::ByteTotalKnown, "", 0);
     EXPECT_EQ(s().Label7, "0 von 0 Bytes entpackt");
-    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 100);
-    model->Archiver1Progress(ProgressType::BytesDone, "", 70);
-    model->Archiver1Progress(ProgressType::BytesDone, "", 70);
+    model->Archiver1Progress(port::ProgressType::ByteTotalKnown, "", 100);
+    model->Archiver1Progress(port::ProgressType::BytesDone, "", 70);
+    model->Archiver1Progress(port::ProgressType::BytesDone, "", 70);
     EXPECT_EQ(s().ProgressBar3.position, 100);
     EXPECT_EQ(s().Label7, "100 von 100 Bytes entpackt");
-    model->Archiver1Progress(ProgressType::BytesDone, "", INT64_MAX);
+    model->Archiver1Progress(port::ProgressType::BytesDone, "", INT64_MAX);
     EXPECT_EQ(s().ProgressBar3.position, 100);
 
     // Totals beyond 32 bits are counted in full.
     const std::int64_t big = 5'000'000'000;
-    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", big);
-    model->Archiver1Progress(ProgressType::BytesDone, "", 3'000'000'000);
+    model->Archiver1Progress(port::ProgressType::ByteTotalKnown, "", big);
+    model->Archiver1Progress(port::ProgressType::BytesDone, "", 3'000'000'000);
     EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
-    model->Archiver1Progress(ProgressType::FileCountKnown, "", 7);
-    model->Archiver1Progress(ProgressType::BatchFinished, "", 0);
+    model->Archiver1Progress(port::ProgressType::FileCountKnown, "", 7);
+    model->Archiver1Progress(port::ProgressType::BatchFinished, "", 0);
     EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
 }
 

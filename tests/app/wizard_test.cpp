@@ -247,7 +247,8 @@ TEST_F(WizardFixture, RestartEmptiesFoldersAndCountersButKeepsChoices) {
     model->setEbedir(path("out"));
     model->setCheckBox3(true);
     model->setRadioGroup1(0);
-    archiver.script = {{ProgressType::ByteTotalKnown, "", 10}, {ProgressType::BytesDone, "", 4}};
+    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 10},
+                       {port::ProgressType::BytesDone, "", 4}};
     model->weiterbtnClick();
     ASSERT_EQ(s().page, 4);
 

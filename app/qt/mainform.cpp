@@ -1,0 +1,435 @@
+// Tmainform: builds the wizard window, renders the model, forwards input.
+#include "app/qt/mainform.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <climits>
+#include <exception>
+
+#include "app/qt/side_picture.h"
+#include "support/csetting.h"
+
+namespace wt = wizardtext;
+
+namespace {
+
+constexpr int kTitleBand = 38;
+constexpr int kSideBand = 60;
+constexpr int kBottomBand = 37;
+constexpr int kPageWidth = 407;
+constexpr int kPageHeight = 300;
+constexpr int kDesignedLeft = 274;
+constexpr int kDesignedTop = 333;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+template <typename W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text, QRect geometry) {
+    QLabel* l = named(new QLabel(QString::fromUtf8(text), parent), name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+    QPushButton* b = named(new QPushButton(QString::fromUtf8(caption), parent), name);
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+    QCheckBox* c = named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+    c->setGeometry(geometry);
+    return c;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, QRect geometry) {
+    QLineEdit* e = named(new QLineEdit(parent), name);
+    e->setGeometry(geometry);
+    return e;
+}
+
+QFrame* loweredPanel(QWidget* parent, QRect geometry) {
+    QFrame* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+// A bold, word-wrapped text filling a lowered panel.
+QLabel* panelText(QWidget* parent, const char* name, const char* text, QRect geometry) {
+    QFrame* panel = loweredPanel(parent, geometry);
+    QLabel* l = label(panel, name, text, QRect(8, 4, geometry.width() - 16, geometry.height() - 8));
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    l->setWordWrap(true);
+    return l;
+}
+
+QProgressBar* progressBar(QWidget* parent, const char* name, QRect geometry) {
+    QProgressBar* bar = named(new QProgressBar(parent), name);
+    bar->setGeometry(geometry);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+// QProgressBar counts in int and shows a busy bar for an empty range, so
+// large totals are scaled down and an empty total is drawn as an empty bar.
+void showProgress(QProgressBar* bar, const ProgressState& state) {
+    std::int64_t maximum = state.maximum;
+    std::int64_t position = state.position;
+    while (maximum > INT_MAX) {
+        maximum >>= 1;
+        position >>= 1;
+    }
+    if (maximum <= 0) {
+        maximum = 1;
+        position = 0;
+    }
+    bar->setRange(0, static_cast<int>(maximum));
+    bar->setValue(static_cast<int>(position));
+}
+
+void setTextIfChanged(QLineEdit* edit, const std::string& text) {
+    const QString wanted = qs(text);
+    if (edit->text() != wanted)
+        edit->setText(wanted);
+}
+
+void showButton(QPushButton* b, const ButtonState& state) {
+    b->setText(qs(state.caption));
+    b->setEnabled(state.enabled);
+    b->setVisible(state.visible);
+    QFont font = b->font();
+    if (font.bold() != state.bold) {
+        font.setBold(state.bold);
+        b->setFont(font);
+    }
+}
+
+}  // namespace
+
+Tmainform::Tmainform(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      toolkit_(toolkit),
+      zipnameMeasure_(QFont()) {
+    setObjectName(QStringLiteral("mainform"));
+    QFont base = font();
+    base.setPixelSize(11);
+    setFont(base);
+    setFixedSize(kClientWidth, kClientHeight);
+    move(kDesignedLeft, kDesignedTop);
+    buildBands();
+    zipnameMeasure_.setFont(zipnamelabel->font());
+    model_ = std::make_unique<WizardModel>(toolkit, archiver, about, zipnameMeasure_);
+    model_->setView(this);
+    connectInput();
+    model_->FormCreate();
+}
+
+Tmainform::~Tmainform() {
+    model_->setView(nullptr);
+    model_->FormDestroy();
+}
+
+// ---- Building the window ----
+
+void Tmainform::buildBands() {
+    titlelabel = named(new QLabel(this), "titlelabel");
+    titlelabel->setGeometry(0, 0, kClientWidth, kTitleBand);
+    titlelabel->setAutoFillBackground(true);
+    titlelabel->setContentsMargins(12, 0, 0, 0);
+    titlelabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette band = titlelabel->palette();
+    band.setColor(QPalette::Window, QColor(104, 112, 120));
+    band.setColor(QPalette::WindowText, Qt::white);
+    titlelabel->setPalette(band);
+    QFont titleFont = titlelabel->font();
+    titleFont.setPixelSize(24);
+    titleFont.setBold(true);
+    titlelabel->setFont(titleFont);
+
+    const int middle = kClientHeight - kTitleBand - kBottomBand;
+    imageFrame = loweredPanel(this, QRect(3, kTitleBand + 3, kSideBand - 6, middle - 6));
+    imageFrame->setAutoFillBackground(true);
+    QPalette white = imageFrame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    imageFrame->setPalette(white);
+    Image1 = named(new QLabel(imageFrame), "Image1");
+    Image1->setPixmap(makeSidePicture());
+    Image1->setGeometry((imageFrame->width() - 50) / 2, (imageFrame->height() - 290) / 2, 50, 290);
+
+    PageControl1 = named(new QStackedWidget(this), "PageControl1");
+    PageControl1->setGeometry(kSideBand + 1, kTitleBand + 2, kPageWidth, kPageHeight);
+    buildFolderPage(addPage("TabSheet2", 0));
+    buildFilesPage(addPage("TabSheet1", 1));
+    buildOptionsPage(addPage("TabSheet3", 2));
+    buildStatusPage(addPage("TabSheet4", 3));
+    buildDonePage(addPage("TabSheet5", 4));
+
+    const int y = kClientHeight - kBottomBand + 6;
+    infobtn = button(this, "infobtn", wt::infobtn, QRect(8, y, 75, 25));
+    zurueckbtn = button(this, "zurueckbtn", wt::zurueckbtn, QRect(226, y, 75, 25));
+    weiterbtn = button(this, "weiterbtn", wt::weiterbtn, QRect(305, y, 75, 25));
+    cancelbtn = button(this, "cancelbtn", wt::cancelbtn, QRect(386, y, 75, 25));
+}
+
+QWidget* Tmainform::addPage(const char* name, int index) {
+    QWidget* page = named(new QWidget(PageControl1), name);
+    page->setWindowTitle(QString::fromUtf8(wt::kPageCaptions[index]));
+    PageControl1->addWidget(page);
+    if (index < 4) {
+        textlabels[index] = panelText(page, ("textlabel" + std::to_string(index + 1)).c_str(),
+                                      wt::kInstructions[index], QRect(0, 0, kPageWidth, 44));
+    }
+    return page;
+}
+
+void Tmainform::buildFolderPage(QWidget* page) {
+    QLabel* label1 = label(page, "Label1", wt::Label1, QRect(8, 64, 300, 16));
+    edbordner = edit(page, "edbordner", QRect(8, 82, 300, 24));
+    label1->setBuddy(edbordner);
+    QPushButton* search = button(page, "searchbtn1", wt::searchbtn1, QRect(316, 81, 83, 25));
+    connect(search, &QPushButton::clicked, this, [this] { model_->searchbtn1click(); });
+    CheckBox1 = checkBox(page, "CheckBox1", wt::CheckBox1, QRect(8, 116, 300, 20));
+}
+
+void Tmainform::buildFilesPage(QWidget* page) {
+    QLabel* label6 = label(page, "Label6", wt::Label6, QRect(8, 54, 48, 16));
+    label6->adjustSize();
+    dirlabel =
+        label(page, "dirlabel", "", QRect(8 + label6->width(), 54, 391 - label6->width(), 16));
+    CheckListBox1 = named(new QListWidget(page), "CheckListBox1");
+    CheckListBox1->setGeometry(8, 74, 391, 188);
+    const char* names[] = {"markallbtn", "nomarkbtn", "markinvertbtn"};
+    const char* captions[] = {wt::markallbtn, wt::nomarkbtn, wt::markinvertbtn};
+    QPushButton* marks[3];
+    for (int i = 0; i < 3; ++i)
+        marks[i] = button(page, names[i], captions[i], QRect(8 + i * 132, 268, 127, 25));
+    connect(marks[0], &QPushButton::clicked, this, [this] { model_->markallbtnclick(); });
+    connect(marks[1], &QPushButton::clicked, this, [this] { model_->nomarkbtnclick(); });
+    connect(marks[2], &QPushButton::clicked, this, [this] { model_->markinvertbtnclick(); });
+}
+
+void Tmainform::buildOptionsPage(QWidget* page) {
+    QLabel* label2 = label(page, "Label2", wt::Label2, QRect(8, 56, 300, 16));
+    ebedir = edit(page, "ebedir", QRect(8, 74, 300, 24));
+    label2->setBuddy(ebedir);
+    QPushButton* search = button(page, "searchbtn2", wt::searchbtn2, QRect(316, 73, 83, 25));
+    connect(search, &QPushButton::clicked, this, [this] { model_->searchbtn2click(); });
+
+    QGroupBox* group =
+        named(new QGroupBox(QString::fromUtf8(wt::RadioGroup1), page), "RadioGroup1");
+    group->setGeometry(8, 108, 391, 72);
+    radioItems = new QButtonGroup(group);
+    for (int i = 0; i < 2; ++i) {
+        QRadioButton* item = new QRadioButton(QString::fromUtf8(wt::kRadioItems[i]), group);
+        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        item->setGeometry(12, 20 + i * 24, 360, 20);
+        radioItems->addButton(item, i);
+    }
+    CheckBox2 = checkBox(page, "CheckBox2", wt::CheckBox2, QRect(8, 192, 391, 20));
+    CheckBox3 = checkBox(page, "CheckBox3", wt::CheckBox3, QRect(8, 216, 391, 20));
+}
+
+void Tmainform::buildStatusPage(QWidget* page) {
+    Label3 = label(page, "Label3", wt::Label3Start, QRect(8, 56, 391, 16));
+    QLabel* label4 = label(page, "Label4", wt::Label4, QRect(8, 78, 52, 16));
+    label4->adjustSize();
+    zipnamelabel = label(page, "zipnamelabel", "", QRect(8 + label4->width(), 78, 345, 16));
+    ProgressBar2 = progressBar(page, "ProgressBar2", QRect(8, 100, 391, 16));
+    Label7 = label(page, "Label7", wt::Label7Start, QRect(8, 136, 391, 16));
+    QLabel* label8 = label(page, "Label8", wt::Label8, QRect(8, 158, 60, 16));
+    label8->adjustSize();
+    filenamelabel = label(page, "filenamelabel", "",
+                          QRect(8 + label8->width(), 158, 391 - label8->width(), 16));
+    ProgressBar3 = progressBar(page, "ProgressBar3", QRect(8, 180, 391, 16));
+    ecbtn = button(page, "ecbtn", wt::ecbtn, QRect(8, 220, 140, 25));
+    Button2 = button(page, "Button2", wt::Button2, QRect(324, 220, 75, 25));
+    connect(ecbtn, &QPushButton::clicked, this, [this] { model_->abbrechen(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { model_->Button2Click(); });
+}
+
+void Tmainform::buildDonePage(QWidget* page) {
+    textlabel5 = panelText(page, "textlabel5", "", QRect(16, 96, kPageWidth - 32, 96));
+    textlabel5->setAlignment(Qt::AlignCenter);
+}
+
+void Tmainform::connectInput() {
+    connect(edbordner, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!refreshing_)
+            model_->setEdbordner(text.toStdString());
+    });
+    connect(ebedir, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!refreshing_)
+            model_->setEbedir(text.toStdString());
+    });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_)
+            model_->setCheckBox1(on);
+    });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_)
+            model_->setCheckBox2(on);
+    });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_)
+            model_->setCheckBox3(on);
+    });
+    connect(radioItems, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (!refreshing_ && on)
+            model_->setRadioGroup1(id);
+    });
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (!refreshing_)
+            model_->setTick(static_cast<std::size_t>(CheckListBox1->row(item)),
+                            item->checkState() == Qt::Checked);
+    });
+    connect(infobtn, &QPushButton::clicked, this, [this] { model_->infobtnClick(); });
+    connect(zurueckbtn, &QPushButton::clicked, this, [this] { model_->zurueckbtnClick(); });
+    connect(weiterbtn, &QPushButton::clicked, this, [this] { model_->weiterbtnClick(); });
+    connect(cancelbtn, &QPushButton::clicked, this, [this] { model_->cancelbtnClick(); });
+}
+
+// ---- Rendering the model ----
+
+void Tmainform::refresh() {
+    const WizardState& s = model_->state();
+    refreshing_ = true;
+    setWindowTitle(qs(s.windowCaption));
+    titlelabel->setText(qs(s.titlelabel));
+    refreshPages(s);
+    refreshList(s);
+    refreshRun(s);
+    refreshButtons(s);
+    refreshing_ = false;
+}
+
+void Tmainform::refreshPages(const WizardState& s) {
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->widget(i)->setWindowTitle(qs(s.pageCaptions[i]));
+    PageControl1->setCurrentIndex(s.page);
+    setTextIfChanged(edbordner, s.edbordner);
+    CheckBox1->setChecked(s.CheckBox1);
+    dirlabel->setText(qs(s.dirlabel));
+    setTextIfChanged(ebedir, s.ebedir);
+    radioItems->button(s.RadioGroup1)->setChecked(true);
+    CheckBox2->setChecked(s.CheckBox2);
+    CheckBox3->setChecked(s.CheckBox3);
+    textlabel5->setText(qs(s.textlabel5));
+}
+
+void Tmainform::refreshList(const WizardState& s) {
+    const std::vector<ArchiveEntry>& entries = s.CheckListBox1;
+    bool sameTexts = CheckListBox1->count() == static_cast<int>(entries.size());
+    for (int i = 0; sameTexts && i < CheckListBox1->count(); ++i)
+        sameTexts = CheckListBox1->item(i)->text() == qs(entries[i].text);
+    if (!sameTexts) {
+        CheckListBox1->clear();
+        for (const ArchiveEntry& entry : entries) {
+            auto* item = new QListWidgetItem(qs(entry.text), CheckListBox1);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        }
+    }
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        CheckListBox1->item(i)->setCheckState(entries[i].ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void Tmainform::refreshRun(const WizardState& s) {
+    Label3->setText(qs(s.Label3));
+    zipnamelabel->setText(qs(s.zipnamelabel));
+    showProgress(ProgressBar2, s.ProgressBar2);
+    Label7->setText(qs(s.Label7));
+    filenamelabel->setText(qs(s.filenamelabel));
+    showProgress(ProgressBar3, s.ProgressBar3);
+    showButton(ecbtn, s.ecbtn);
+    showButton(Button2, s.Button2);
+}
+
+void Tmainform::refreshButtons(const WizardState& s) {
+    showButton(infobtn, s.infobtn);
+    showButton(zurueckbtn, s.zurueckbtn);
+    showButton(weiterbtn, s.weiterbtn);
+    showButton(cancelbtn, s.cancelbtn);
+}
+
+void Tmainform::closeWindow() {
+    close();
+}
+
+// ---- Show, close and placement ----
+
+void Tmainform::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    restorePlacement();
+    model_->FormShow();
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+    storePlacement();
+    event->accept();
+}
+
+void Tmainform::restorePlacement() {
+    try {
+        SettingsStore store;
+        loadplacement(store, *this, toolkit_.applicationTitle(), PlacementMode::PositionOnly);
+    } catch (const std::exception& error) {
+        toolkit_.showMessage(error.what());
+    }
+    // A position stored on a screen that is gone would hide the window.
+    if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
+        move(kDesignedLeft, kDesignedTop);
+}
+
+void Tmainform::storePlacement() {
+    try {
+        SettingsStore store;
+        saveplacement(store, *this, toolkit_.applicationTitle(), PlacementMode::PositionOnly);
+    } catch (const std::exception& error) {
+        toolkit_.showMessage(error.what());
+    }
+}
+
+WindowState Tmainform::state() const {
+    if (isMinimized())
+        return WindowState::Minimised;
+    if (isMaximized())
+        return WindowState::Maximised;
+    return WindowState::Normal;
+}
+
+void Tmainform::setState(WindowState state) {
+    if (state == WindowState::Minimised)
+        showMinimized();
+    if (state == WindowState::Normal)
+        showNormal();
+    // Maximising a fixed-size window would only move it.
+}

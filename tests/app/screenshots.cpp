@@ -1,0 +1,95 @@
+// Writes a PNG of each of the wizard's five pages, filled with a small demo
+// batch: app_screenshots --screenshot-pages DIR. Used by docs/screenshots/make.sh.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/qt/mainform.h"
+#include "tests/app/wizard_fakes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPageFiles[] = {"page0-zip-ordner.png", "page1-zip-dateien.png",
+                                  "page2-entpack-optionen.png", "page3-entpack-status.png",
+                                  "page4-fertig.png"};
+
+void makeDemoFolder(const fs::path& source) {
+    for (const char* name : {"berichte-2025.zip", "handbuch.zip", "fotos/urlaub-2024.zip",
+                             "projekte/website.zip", "projekte/alt/sicherung.zip"}) {
+        fs::create_directories((source / name).parent_path());
+        std::ofstream(source / name) << "demo";
+    }
+}
+
+bool save(Tmainform& form, const QString& dir, int page) {
+    QApplication::processEvents();
+    const QString file = QDir(dir).filePath(QString::fromLatin1(kPageFiles[page]));
+    if (form.grab().save(file, "PNG"))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", file.toLocal8Bit().constData());
+    return false;
+}
+
+int shootPages(const QString& dir) {
+    const fs::path demo = fs::temp_directory_path() / "ravelbox-demo";
+    fs::remove_all(demo);
+    makeDemoFolder(demo / "Archive");
+    setenv("RAVELBOX_USER_SETTINGS", (demo / "user.ini").c_str(), 1);
+
+    FakeToolkit toolkit;
+    FakeArchiver archiver(toolkit);
+    FakeAbout about;
+    Tmainform form(toolkit, archiver, about);
+    form.show();
+    WizardModel& m = form.model();
+    bool ok = true;
+
+    m.setEdbordner((demo / "Archive").string());
+    m.setCheckBox1(true);
+    m.FormShow();
+    ok &= save(form, dir, 0);
+    m.weiterbtnClick();
+    m.setTick(1, false);
+    m.markallbtnclick();
+    m.setTick(3, false);
+    ok &= save(form, dir, 1);
+    m.weiterbtnClick();
+    m.setEbedir((demo / "Entpackt").string());
+    ok &= save(form, dir, 2);
+
+    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 1'482'752},
+                       {port::ProgressType::FileStarted, "bilder/strand/sonnenuntergang.jpg", 0},
+                       {port::ProgressType::BytesDone, "", 911'360}};
+    archiver.onRun = [&](int archive) {
+        if (archive != 1)
+            return;
+        for (const auto& e : archiver.script)
+            m.Archiver1Progress(e.kind, e.name, e.size);
+        ok &= save(form, dir, 3);
+    };
+    m.weiterbtnClick();
+    ok &= save(form, dir, 4);
+    fs::remove_all(demo);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--screenshot-pages") != 0) {
+        std::fprintf(stderr, "usage: %s --screenshot-pages DIR\n", argv[0]);
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    return shootPages(QString::fromLocal8Bit(argv[2]));
+}
