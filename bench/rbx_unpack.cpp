@@ -1,0 +1,96 @@
+// Benchmark driver: unpacks every archive below SOURCE_DIR through
+// libunpacker.so the way the archive component does (one compact job per
+// archive, run with the archive's own target folder as the current folder).
+// Usage: rbx_unpack SOURCE_DIR TARGET_DIR
+// Each archive goes to TARGET_DIR/<its sub-folder>/<its name without .zip>/.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/zip_entries.h"
+#include "engine/unpacker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BatchStats {
+    long errors = 0;
+};
+
+int32_t countErrors(UnpackerCallbackRecord* record) {
+    if (record->Action == UNPACKER_ACTION_MESSAGE && record->MessageCode != 0) {
+        ++static_cast<BatchStats*>(record->CallerObject)->errors;
+    }
+    return 0;
+}
+
+// libunpacker.so beside this program, unless RAVELBOX_UNPACKER_LIB names another.
+std::string enginePath() {
+    if (const char* chosen = std::getenv("RAVELBOX_UNPACKER_LIB")) {
+        return chosen;
+    }
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "libunpacker.so").string();
+}
+
+int32_t unpackOne(UnpackerExecFn exec, const std::string& archive, BatchStats& stats) {
+    static char emptyPassword[81] = {};
+    UnpackerJob job{};
+    job.Head.CallerObject = &stats;
+    job.Head.CallerVersion = UNPACKER_COMPACT_VERSION;
+    job.Head.CallbackAddress = countErrors;
+    job.Head.PasswordText = emptyPassword;
+    job.Head.AlwaysSetFlag = -1;
+    job.Head.DirNamesFlag = -1;
+    job.Head.OverwriteFlag = -1;
+    job.Head.ArchiveNameText = archive.c_str();
+    job.EndMarker = UNPACKER_END_MARKER;
+    return exec(&job);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SOURCE_DIR TARGET_DIR\n", argv[0]);
+        return 2;
+    }
+    const fs::path source = fs::canonical(argv[1]);
+    const fs::path target = fs::absolute(argv[2]);
+    const std::string library = enginePath();
+    void* engine = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!engine) {
+        std::fprintf(stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
+        return 2;
+    }
+    auto exec = reinterpret_cast<UnpackerExecFn>(dlsym(engine, "UnpackerExec"));
+    auto version = reinterpret_cast<GetUnpackerVersionFn>(dlsym(engine, "GetUnpackerVersion"));
+    if (!exec || !version || version() < UNPACKER_COMPACT_VERSION) {
+        std::fprintf(stderr, "%s lacks the entries of a compact-job engine\n", library.c_str());
+        return 2;
+    }
+
+    BatchStats stats;
+    long extracted = 0;
+    long archives = 0;
+    for (const auto& archive : bench::findZipFiles(source.string())) {
+        const fs::path relative = fs::relative(archive, source);
+        const fs::path folder = target / relative.parent_path() / relative.stem();
+        fs::create_directories(folder);
+        if (chdir(folder.c_str()) != 0) {
+            std::perror(folder.c_str());
+            ++stats.errors;
+            continue;
+        }
+        extracted += unpackOne(exec, archive, stats);
+        ++archives;
+    }
+    dlclose(engine);
+    std::fprintf(stderr, "rbx_unpack: %ld archives, %ld entries, %ld errors\n", archives, extracted,
+                 stats.errors);
+    return stats.errors == 0 ? 0 : 1;
+}
