@@ -3,6 +3,7 @@
 #include "engine/codecs/deflate64.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace unpacker {
@@ -38,8 +39,9 @@ constexpr unsigned kLongLengthExtra = 16;
 
 uint64_t loadLittleEndian64(const uint8_t* p) {
     uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) {
-        word = (word << 8) | p[i];
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
     }
     return word;
 }
@@ -337,43 +339,126 @@ bool Deflate64Decoder::distanceSymbol(unsigned symbol, unsigned& base, unsigned&
 }
 
 // Decodes literals and matches while at least 16 input bytes remain, so every
-// refill is one unchecked 8-byte load and no code can run short of bits.
+// refill is one unchecked 8-byte load and no code can run short of bits. The
+// state lives in locals here: stores into the window could otherwise alias
+// the members and force the compiler to reload them after every byte.
 Deflate64Decoder::Progress Deflate64Decoder::decodeSymbolsFast() {
-    while (pending_ < kWindowSize && inEnd_ - in_ >= 16) {
-        refillFast();
-        HuffmanTable::Entry entry;
-        if (lookup(*literals_, entry) != Lookup::Found) {
-            return fail("invalid literal/length code");
+    uint64_t bits = bitBuffer_;
+    unsigned count = bitCount_;
+    const uint8_t* in = in_;
+    uint8_t* const window = window_.get();
+    size_t pos = windowPos_;
+    size_t pending = pending_;
+    size_t history = history_;
+    const HuffmanTable::Entry* const literals = literals_->entries.data();
+    const uint64_t literalMask = lowBitsMask(literals_->primaryBits);
+    const unsigned literalPrimary = literals_->primaryBits;
+    const HuffmanTable::Entry* const distances = distances_->entries.data();
+    const uint64_t distanceMask = lowBitsMask(distances_->primaryBits);
+    const unsigned distancePrimary = distances_->primaryBits;
+
+    // Bits above `count` may hold the start of the next bytes, which the next
+    // refill ORs in again unchanged; they are cleared before the state is saved.
+    const auto refill = [&] {
+        bits |= loadLittleEndian64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+    };
+    const auto take = [&](unsigned n) {
+        const auto value = static_cast<uint32_t>(bits & lowBitsMask(n));
+        bits >>= n;
+        count -= n;
+        return value;
+    };
+    const auto decodeWith = [&](const HuffmanTable::Entry* table, uint64_t mask, unsigned primary) {
+        HuffmanTable::Entry entry = table[bits & mask];
+        if (entry.kind == HuffmanTable::Link) {
+            entry = table[entry.value + ((bits >> primary) & lowBitsMask(entry.bits))];
         }
-        takeBits(entry.bits);
+        return entry;
+    };
+
+    const char* error = nullptr;
+    bool blockEnded = false;
+    while (pending < kWindowSize && inEnd_ - in >= 16) {
+        refill();
+        HuffmanTable::Entry entry = decodeWith(literals, literalMask, literalPrimary);
+        if (entry.kind != HuffmanTable::Symbol) {
+            error = "invalid literal/length code";
+            break;
+        }
+        take(entry.bits);
         if (entry.value < 256) {
-            putByte(static_cast<uint8_t>(entry.value));
+            window[pos] = static_cast<uint8_t>(entry.value);
+            pos = (pos + 1) & kWindowMask;
+            ++pending;
+            history += history < kWindowSize;
             continue;
         }
         if (entry.value == kEndOfBlock) {
-            return endBlock();
+            blockEnded = true;
+            break;
         }
         unsigned base = 0;
         unsigned extra = 0;
         if (!lengthSymbol(entry.value, base, extra)) {
-            return fail("invalid literal/length code");
+            error = "invalid literal/length code";
+            break;
         }
-        const uint32_t length = base + takeBits(extra);
-        refillFast();
-        if (lookup(*distances_, entry) != Lookup::Found ||
-            !distanceSymbol(entry.value, base, extra)) {
-            return fail("invalid distance code");
+        const uint32_t length = base + take(extra);
+        refill();
+        entry = decodeWith(distances, distanceMask, distancePrimary);
+        if (entry.kind != HuffmanTable::Symbol || !distanceSymbol(entry.value, base, extra)) {
+            error = "invalid distance code";
+            break;
         }
-        takeBits(entry.bits);
-        if (!startMatch(length, base + takeBits(extra))) {
-            return Progress::Failed;
+        take(entry.bits);
+        const uint32_t distance = base + take(extra);
+        if (distance > history) {
+            error = "distance reaches back before the start of the data";
+            break;
         }
-        copyMatch();
-        if (state_ != State::Symbols) {
-            return Progress::Continue;
+        const size_t room = kWindowSize - pending;
+        const size_t from = (pos - distance) & kWindowMask;
+        if (length > room || length > 64 || from + length > kWindowSize ||
+            pos + length > kWindowSize) {
+            // Long or wrapping matches take the general path.
+            bitBuffer_ = bits & lowBitsMask(count);
+            bitCount_ = count;
+            in_ = in;
+            windowPos_ = pos;
+            pending_ = pending;
+            history_ = history;
+            matchLength_ = length;
+            matchDistance_ = distance;
+            copyMatch();
+            if (state_ != State::Symbols) {
+                return Progress::Continue;
+            }
+            bits = bitBuffer_;
+            pos = windowPos_;
+            pending = pending_;
+            history = history_;
+            continue;
         }
+        // Byte by byte: a short distance repeats bytes this copy has just written.
+        for (size_t i = 0; i < length; ++i) {
+            window[pos + i] = window[from + i];
+        }
+        pos = (pos + length) & kWindowMask;
+        pending += length;
+        history = std::min(kWindowSize, history + length);
     }
-    return Progress::Continue;
+    bitBuffer_ = bits & lowBitsMask(count);
+    bitCount_ = count;
+    in_ = in;
+    windowPos_ = pos;
+    pending_ = pending;
+    history_ = history;
+    if (error) {
+        return fail(error);
+    }
+    return blockEnded ? endBlock() : Progress::Continue;
 }
 
 Deflate64Decoder::Progress Deflate64Decoder::decodeSymbol() {
