@@ -10,11 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyleOption>
+#include <algorithm>
 #include <climits>
 #include <exception>
 
@@ -112,6 +116,34 @@ void showProgress(QProgressBar* bar, const ProgressState& state) {
     bar->setRange(0, static_cast<int>(maximum));
     bar->setValue(static_cast<int>(position));
 }
+
+// Draws the list's tick boxes with a clear outline: the default style leaves
+// an unticked box nearly invisible on the white list.
+class TickBoxStyle : public QProxyStyle {
+  public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_IndicatorItemViewItemCheck) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(110, 118, 126), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRoundedRect(box, 1.5, 1.5);
+        if (option->state & State_On) {
+            painter->setPen(QPen(QColor(24, 58, 94), 1.8, Qt::SolidLine, Qt::RoundCap));
+            const QPointF tick[] = {
+                box.topLeft() + QPointF(box.width() * 0.22, box.height() * 0.52),
+                box.topLeft() + QPointF(box.width() * 0.42, box.height() * 0.74),
+                box.topLeft() + QPointF(box.width() * 0.78, box.height() * 0.28)};
+            painter->drawPolyline(tick, 3);
+        }
+        painter->restore();
+    }
+};
 
 void setTextIfChanged(QLineEdit* edit, const std::string& text) {
     const QString wanted = qs(text);
@@ -225,6 +257,9 @@ void Tmainform::buildFilesPage(QWidget* page) {
         label(page, "dirlabel", "", QRect(8 + label6->width(), 54, 391 - label6->width(), 16));
     CheckListBox1 = named(new QListWidget(page), "CheckListBox1");
     CheckListBox1->setGeometry(8, 74, 391, 188);
+    auto* ticks = new TickBoxStyle;
+    ticks->setParent(CheckListBox1);
+    CheckListBox1->setStyle(ticks);
     const char* names[] = {"markallbtn", "nomarkbtn", "markinvertbtn"};
     const char* captions[] = {wt::markallbtn, wt::nomarkbtn, wt::markinvertbtn};
     QPushButton* marks[3];
@@ -260,7 +295,10 @@ void Tmainform::buildStatusPage(QWidget* page) {
     Label3 = label(page, "Label3", wt::Label3Start, QRect(8, 56, 391, 16));
     QLabel* label4 = label(page, "Label4", wt::Label4, QRect(8, 78, 52, 16));
     label4->adjustSize();
-    zipnamelabel = label(page, "zipnamelabel", "", QRect(8 + label4->width(), 78, 345, 16));
+    // Full width for the name; the caption's trailing blank may lie under it.
+    const int zipnameLeft = std::min(8 + label4->width(), kPageWidth - WizardModel::kZipnameWidth);
+    zipnamelabel =
+        label(page, "zipnamelabel", "", QRect(zipnameLeft, 78, WizardModel::kZipnameWidth, 16));
     ProgressBar2 = progressBar(page, "ProgressBar2", QRect(8, 100, 391, 16));
     Label7 = label(page, "Label7", wt::Label7Start, QRect(8, 136, 391, 16));
     QLabel* label8 = label(page, "Label8", wt::Label8, QRect(8, 158, 60, 16));

@@ -29,29 +29,49 @@ void paintBackground(QPainter& p) {
     p.drawPath(band.translated(0, 80));
 }
 
-// Interlocking teeth down the middle, opening towards the bottom.
+// A zipper down the middle: closed above the slider, parting below it.
 void paintZipper(QPainter& p) {
-    const int centre = kWidth / 2;
+    constexpr double centre = kWidth / 2.0;
+    constexpr double top = 18;
+    constexpr double slider = 150;
+    constexpr double bottom = 222;
+    constexpr double pitch = 5;
+    const QColor tape(16, 42, 70, 150);
+    const QColor tooth(236, 241, 246);
     p.setPen(Qt::NoPen);
-    for (int row = 0; row < 18; ++row) {
-        const int y = 24 + row * 9;
-        const double open = row < 10 ? 0.0 : (row - 9) * 1.6;
-        p.setBrush(QColor(238, 242, 246, 230));
-        const int side = row % 2 == 0 ? -1 : 1;
-        const double x = centre + side * (2.5 + open) - (side < 0 ? 7 : 0);
-        p.drawRoundedRect(QRectF(x, y, 7, 5), 1.5, 1.5);
+    // Closed part: one tape, teeth from both sides meeting in the middle.
+    p.setBrush(tape);
+    p.drawRoundedRect(QRectF(centre - 7, top - 4, 14, slider - top + 4), 3, 3);
+    p.setBrush(tooth);
+    for (double y = top; y < slider; y += pitch) {
+        const bool left = static_cast<int>((y - top) / pitch) % 2 == 0;
+        p.drawRoundedRect(QRectF(left ? centre - 5 : centre - 1, y, 6, 3.2), 1, 1);
     }
-    // The slider where the teeth part.
+    // Open part: two tapes drifting apart, each with its own row of teeth.
+    for (double y = slider + 6; y < bottom; y += pitch) {
+        const double spread = (y - slider) * 0.16;
+        p.setBrush(tape);
+        p.drawRect(QRectF(centre - 7 - spread, y - 1, 6, pitch + 0.5));
+        p.drawRect(QRectF(centre + 1 + spread, y - 1, 6, pitch + 0.5));
+        p.setBrush(tooth);
+        const bool left = static_cast<int>((y - slider) / pitch) % 2 == 0;
+        if (left)
+            p.drawRoundedRect(QRectF(centre - 5 - spread, y, 5, 3.2), 1, 1);
+        else
+            p.drawRoundedRect(QRectF(centre + 1 + spread, y, 5, 3.2), 1, 1);
+    }
+    // The slider with its pull tab.
     p.setBrush(QColor(250, 204, 92));
-    p.drawRoundedRect(QRectF(centre - 6, 24 + 9 * 9 + 1, 12, 16), 3, 3);
+    p.drawRoundedRect(QRectF(centre - 8, slider - 4, 16, 12), 3, 3);
+    p.drawRoundedRect(QRectF(centre - 4, slider + 6, 8, 16), 3, 3);
     p.setBrush(QColor(24, 58, 94));
-    p.drawEllipse(QPointF(centre, 24 + 9 * 9 + 13), 2, 2);
+    p.drawEllipse(QPointF(centre, slider + 17), 1.6, 1.6);
 }
 
 // Three small sheets leaving the open end: the unpacked files.
 void paintSheets(QPainter& p) {
     p.setPen(QPen(QColor(24, 58, 94, 160), 1));
-    const QPointF corners[] = {{9, 238}, {20, 252}, {31, 240}};
+    const QPointF corners[] = {{6, 244}, {19, 258}, {33, 246}};
     for (const QPointF& at : corners) {
         p.setBrush(QColor(255, 255, 255, 235));
         p.drawRect(QRectF(at, QSizeF(11, 14)));

@@ -20,6 +20,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -316,6 +320,24 @@ TEST_F(WindowTest, PositionIsStoredOnCloseAndRestoredOnShow) {
     Tmainform again(toolkit, archiver, about);
     again.show();
     EXPECT_EQ(again.pos(), closedAt);
+}
+
+// ---- The program ----
+
+TEST(Program, WithoutADisplayItSaysSoInOneLineAndExits2) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                std::string(RAVELBOX_PROGRAM) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[256];
+    while (fgets(chunk, sizeof chunk, pipe) != nullptr)
+        output += chunk;
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("ravelbox --batch"), std::string::npos) << output;
 }
 
 // ---- The about button with the dlopen bridge ----

@@ -29,6 +29,7 @@ void makeDemoFolder(const fs::path& source) {
 }
 
 bool save(Tmainform& form, const QString& dir, int page) {
+    form.refresh();
     QApplication::processEvents();
     const QString file = QDir(dir).filePath(QString::fromLatin1(kPageFiles[page]));
     if (form.grab().save(file, "PNG"))
