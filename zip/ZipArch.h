@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/unpacker.h"
 #include "platform/toolkit.h"
 #include "platform/volumes/volumes.h"
 #include "zip/ZipInput.h"
@@ -107,6 +108,9 @@ class EZipArchiver : public std::exception {
     bool showToUser_;
     int messageId_;
 };
+
+// Owns everything an engine job points to (ZipExtract.cpp).
+class EngineJobStorage;
 
 class TZipArchiver {
   public:
@@ -310,4 +314,80 @@ class TZipArchiver {
     std::int64_t endRecordOffset_ = 0;
     std::int64_t centralDirOffset_ = 0;
     std::string archiveComment_;
+
+    // ---- Extraction driver, engine link and rejoin of multi-disk sets
+    // (ZipExtract.cpp, ZipEngineLink.cpp, ZipSpan.cpp, ZipPartNames.cpp) ----
+  public:
+    // Unpacks ZipFilename into ExtrBaseDir through the engine; a multi-disk
+    // set is first rejoined into a temporary archive.
+    void RunExtraction();
+    // Load and release the engine library shared by every component.
+    void LoadEngine();
+    void UnloadEngine();
+    // The engine's version, or 0 when no engine can be loaded.
+    std::int32_t QueryEngineVersion();
+    // Called only by the engine, with the job's CallerObject in the record.
+    static std::int32_t EngineCallback(UnpackerCallbackRecord* record);
+    // Copies the multi-disk set whose last disk is `source` into one archive;
+    // `output` names a folder ending in '/' or a file, and on return the
+    // rejoined archive (empty after a failure). 0 on success, -7/-8/-9 on faults.
+    std::int32_t ReadSpan(const std::string& source, std::string& output);
+
+    void* OwnerWindow() const { return ownerWindow_; }
+    void SetOwnerWindow(void* window) { ownerWindow_ = window; }
+    const void* EngineJob() const { return engineJob_; }
+    bool CopyProgress() const { return copyProgress_; }
+    int OutputHandle() const { return outputHandle_; }
+
+    // The file of disk `disk` (0-based) of the set that `name` belongs to:
+    // numbered parts (backup001.zip) or split parts (name.z01 ... name.zip).
+    std::string PartFileFor(const std::string& name, std::int32_t disk);
+    // The disk number (1-based) a part file name carries, 0 when none.
+    static std::int32_t PartNumberOf(const std::string& name);
+
+  private:
+    // One central directory entry while a set is rejoined.
+    struct HeaderRecord {
+        std::uint16_t LocalDisk = 0;
+        std::uint64_t LocalOffset = 0;
+        bool Placed = false;  // its local header has been copied
+        std::uint16_t NameLength = 0;
+        std::string EntryName;  // as stored in the archive
+        std::uint32_t CompressedSize = 0;
+    };
+
+    void FillEngineJob(EngineJobStorage& job, const std::string& archiveName);
+    void RunEngineJob(const std::string& archiveName, std::int32_t version);
+    std::int32_t HandleEngineCallback(const UnpackerCallbackRecord& record);
+    void DispatchEngineAction(const UnpackerCallbackRecord& record);
+
+    void RejoinSet(const std::string& source, std::string& output);
+    void OpenSpanOutput(std::string& output);
+    void FindLastDisk(EndOfCentralDirRecord& record);
+    std::uint64_t LearnEntries(const EndOfCentralDirRecord& record);
+    void CopyEntries(std::uint16_t totalEntries);
+    void CopyOneEntry(std::uint16_t totalEntries);
+    void CopyCentralDirectory(EndOfCentralDirRecord& record);
+    void CopyEndRecord(EndOfCentralDirRecord& record, const unsigned char* image);
+    void FinishSpanOutput(std::int32_t result, std::string& output);
+    void AllocHeaderTable(std::size_t count);
+    void FreeHeaderTable();
+    std::size_t FindHeaderRecord(std::size_t count, const std::string& name, bool placing);
+    void WriteChecked(const void* bytes, std::size_t count, int id);
+    void CopySpanBytes(std::uint64_t count, int id, bool write = true);
+    std::size_t ReadSpanBytes(void* buffer, std::size_t count, int id);
+    bool SplitPartNaming(const std::string& name);
+
+    void* ownerWindow_ = nullptr;
+    void* engineJob_ = nullptr;
+    bool callbackFault_ = false;
+    bool copyProgress_ = false;
+    int outputHandle_ = -1;
+    std::uint64_t outputPosition_ = 0;
+    bool archiveDateKnown_ = false;
+    std::int64_t archiveFileDateSeconds_ = 0;
+    std::int64_t archiveFileDateNanoseconds_ = 0;
+    std::vector<HeaderRecord> headerTable_;
+    std::vector<unsigned char> spanBuffer_;
+    // ---- end of the driver and rejoin block ----
 };

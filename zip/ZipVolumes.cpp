@@ -115,7 +115,7 @@ DriveKind TZipArchiver::PromptForDisk() {
 
 bool TZipArchiver::MatchDiskVolume(DriveKind kind) {
     if (HoldsPartFiles(kind)) {
-        workFileName_ = PartFileName(workFileName_, currentDisk_);
+        workFileName_ = PartFileFor(workFileName_, currentDisk_);
         return true;
     }
     return volumeLabel_ == DiskLabel(currentDisk_);

@@ -1,0 +1,27 @@
+// The process-wide link to the unzip engine library libunpacker.so: its handle
+// and its two entries, shared by every TZipArchiver of the process.
+#pragma once
+
+#include <string>
+
+#include "engine/unpacker.h"
+
+namespace ZipEngineLink {
+
+// The file name of the engine library, looked up in DLLDirectory first and
+// then through the usual library search (the program's run path included).
+inline constexpr const char* EngineLibraryName = "libunpacker.so";
+
+// Null while no engine is loaded; the entries are meaningful only while it is not.
+extern void* EngineModule;
+extern UnpackerExecFn EngineExecEntry;
+extern GetUnpackerVersionFn EngineVersionEntry;
+
+// Opens the library at `path` (a bare name goes through the library search);
+// null when it cannot be loaded.
+void* OpenEngineLibrary(const std::string& path);
+void CloseEngineLibrary(void* module);
+// The address of the entry `name` in `module`, or null.
+void* FindEngineEntry(void* module, const char* name);
+
+}  // namespace ZipEngineLink

@@ -1,0 +1,396 @@
+// The extraction driver of TZipArchiver: loads the unzip engine, builds its
+// job in the compact or the long layout, runs it, and turns the engine's
+// callbacks into progress events and reports.
+#include <string.h>  // explicit_bzero
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "zip/ZipArch.h"
+#include "zip/ZipEngineLink.h"
+
+namespace {
+
+constexpr std::int32_t CallerVersion = 152;
+constexpr std::int32_t FlagTrue = -1;
+// The engine reads at most 80 bytes of a password, then the terminating zero.
+constexpr std::size_t PasswordCharacters = 80;
+constexpr std::size_t PasswordBlockSize = PasswordCharacters + 1;
+// An unattended run of an encrypted archive without a password gets this
+// many filler characters, so the engine skips what it cannot decrypt instead
+// of stopping to ask.
+constexpr std::size_t FillerPasswordLength = 79;
+
+std::int32_t Flag(bool value) {
+    return value ? FlagTrue : 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string SystemTempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return WithTrailingSlash(tmp && *tmp ? tmp : "/tmp");
+}
+
+// The engine runs in ExtrBaseDir, so a relative archive name is made absolute
+// against the folder that is current before the change.
+std::string AbsoluteName(const std::string& name) {
+    if (name.empty() || name.front() == '/')
+        return name;
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd)
+        return name;
+    std::string absolute = WithTrailingSlash(cwd) + name;
+    std::free(cwd);
+    return absolute;
+}
+
+// The filler is built here rather than stored: it is a fixed placeholder,
+// never a secret, and it is neither logged nor shown.
+std::string FillerPassword() {
+    return std::string(FillerPasswordLength, '#');
+}
+
+// At most `limit` bytes of `text`, never ending inside a UTF-8 character.
+std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
+    std::size_t keep = std::min(text.size(), limit);
+    while (keep < text.size() && keep > 0 &&
+           (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    return keep;
+}
+
+std::unique_ptr<char[]> TextBlock(const std::string& text) {
+    auto block = std::make_unique<char[]>(text.size() + 1);
+    text.copy(block.get(), text.size());
+    block[text.size()] = '\0';
+    return block;
+}
+
+std::string RecordText(const UnpackerCallbackRecord& record) {
+    return std::string(record.MessageText, strnlen(record.MessageText, sizeof record.MessageText));
+}
+
+std::string WithoutTrailingControls(std::string text) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.pop_back();
+    return text;
+}
+
+// Removes the temporary archive of a rejoined set however the run ends.
+class TemporaryArchive {
+  public:
+    ~TemporaryArchive() {
+        if (!name_.empty())
+            unlink(name_.c_str());
+    }
+    void Take(const std::string& name) { name_ = name; }
+
+  private:
+    std::string name_;
+};
+
+}  // namespace
+
+// Everything a job's addresses lead to. It is allocated zero-filled, lives
+// exactly as long as the engine call needs it and is freed on every way out;
+// the password block is wiped before it is freed.
+class EngineJobStorage {
+  public:
+    explicit EngineJobStorage(bool compact) {
+        if (compact)
+            compact_ = std::make_unique<UnpackerJob>();
+        else
+            long_ = std::make_unique<UnpackerJobLong>();
+    }
+    ~EngineJobStorage() {
+        if (password_)
+            explicit_bzero(password_.get(), PasswordBlockSize);
+    }
+    EngineJobStorage(const EngineJobStorage&) = delete;
+    EngineJobStorage& operator=(const EngineJobStorage&) = delete;
+
+    void* Record() { return compact_ ? static_cast<void*>(compact_.get()) : long_.get(); }
+    UnpackerJobHead& Head() { return compact_ ? compact_->Head : long_->Head; }
+
+    void SetArchiveName(const std::string& name) {
+        archiveName_ = TextBlock(name);
+        Head().ArchiveNameText = archiveName_.get();
+    }
+
+    void SetPassword(const std::string& password) {
+        password_ = std::make_unique<char[]>(PasswordBlockSize);
+        password.copy(password_.get(), Utf8Prefix(password, PasswordCharacters));
+        Head().PasswordText = password_.get();
+    }
+
+    // Copies the pattern lines and the end marker into the job. An engine
+    // older than the compact layout has 4,097 slots; a longer list would be
+    // cut silently, so it is refused.
+    void SetPatterns(const std::vector<std::string>& lines) {
+        if (!compact_ && lines.size() > UNPACKER_LONG_PATTERN_SLOTS)
+            throw std::length_error("more patterns than the long job layout holds");
+        if (compact_ && !lines.empty())
+            patternRecords_ = std::make_unique<UnpackerPatternRecord[]>(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            patterns_.push_back(TextBlock(lines[i]));
+            if (compact_)
+                patternRecords_[i].Pattern = patterns_.back().get();
+            else
+                long_->PatternTexts[i] = patterns_.back().get();
+        }
+        if (compact_) {
+            compact_->PatternRecords = patternRecords_.get();
+            compact_->EndMarker = UNPACKER_END_MARKER;
+        } else {
+            long_->EndMarker = UNPACKER_END_MARKER;
+        }
+        Head().PatternCount = static_cast<std::int32_t>(lines.size());
+    }
+
+  private:
+    std::unique_ptr<UnpackerJob> compact_;
+    std::unique_ptr<UnpackerJobLong> long_;
+    std::unique_ptr<char[]> archiveName_;
+    std::unique_ptr<char[]> password_;
+    std::vector<std::unique_ptr<char[]>> patterns_;
+    std::unique_ptr<UnpackerPatternRecord[]> patternRecords_;
+};
+
+void TZipArchiver::LoadEngine() {
+    std::string path;
+    if (!dllDirectory_.empty()) {
+        const std::string candidate = dllDirectory_ + "/" + ZipEngineLink::EngineLibraryName;
+        if (IsRegularFile(candidate))
+            path = candidate;
+    }
+    if (path.empty())
+        path = ZipEngineLink::EngineLibraryName;
+    try {
+        // A second load would leave the first handle open for ever, and the
+        // engine could then never be released: the older one goes first.
+        UnloadEngine();
+        ZipEngineLink::EngineModule = ZipEngineLink::OpenEngineLibrary(path);
+        if (!ZipEngineLink::EngineModule) {
+            ReportMessage(10704);
+            return;
+        }
+        if (trace_)
+            ReportMessage(10701);
+        void* module = ZipEngineLink::EngineModule;
+        ZipEngineLink::EngineExecEntry = reinterpret_cast<UnpackerExecFn>(
+            ZipEngineLink::FindEngineEntry(module, "UnpackerExec"));
+        ZipEngineLink::EngineVersionEntry = reinterpret_cast<GetUnpackerVersionFn>(
+            ZipEngineLink::FindEngineEntry(module, "GetUnpackerVersion"));
+        if (!ZipEngineLink::EngineExecEntry)
+            ReportMessage(10702);
+        if (!ZipEngineLink::EngineVersionEntry)
+            ReportMessage(10703);
+    } catch (...) {
+        // A failing report handler must not stop the load; the state stands as reached.
+    }
+}
+
+void TZipArchiver::UnloadEngine() {
+    if (ZipEngineLink::EngineModule)
+        ZipEngineLink::CloseEngineLibrary(ZipEngineLink::EngineModule);
+    ZipEngineLink::EngineModule = nullptr;
+    // The entries point into the released library; nothing may call them now.
+    ZipEngineLink::EngineExecEntry = nullptr;
+    ZipEngineLink::EngineVersionEntry = nullptr;
+}
+
+std::int32_t TZipArchiver::QueryEngineVersion() {
+    const bool loadsHere = ZipEngineLink::EngineModule == nullptr;
+    if (loadsHere)
+        LoadEngine();
+    if (!ZipEngineLink::EngineModule)
+        return 0;
+    // An engine without the version entry predates the compact layout.
+    const std::int32_t version =
+        ZipEngineLink::EngineVersionEntry ? ZipEngineLink::EngineVersionEntry() : 0;
+    if (loadsHere)
+        UnloadEngine();
+    return version;
+}
+
+void TZipArchiver::RunExtraction() {
+    extractedCount_ = 0;
+    if (zipFilename_.empty() || !volumes_.fileExists(zipFilename_)) {
+        ReportMessage(10102);
+        return;
+    }
+    if (extractBusy_)
+        return;
+    if (unattended_ && addOptions_.Contains(AddOptsEnum::AddEncrypt) && password_.empty()) {
+        password_ = FillerPassword();
+        ReportMessage(10502);
+    }
+    extractBusy_ = true;
+    cancelRequested_ = false;
+
+    const bool loadsHere = ZipEngineLink::EngineModule == nullptr;
+    if (loadsHere)
+        LoadEngine();
+    // Whatever happens from here on, the run ends idle and releases an
+    // engine it loaded itself.
+    struct RunEnd {
+        TZipArchiver& self;
+        bool unload;
+        ~RunEnd() {
+            if (unload)
+                self.UnloadEngine();
+            self.cancelRequested_ = false;
+            self.extractBusy_ = false;
+        }
+    } runEnd{*this, loadsHere};
+    if (!ZipEngineLink::EngineModule)
+        return;
+
+    TemporaryArchive temporary;
+    std::string archiveName = zipFilename_;
+    if (lastDisk_ != 0) {
+        std::string place = tempDir_.empty() ? SystemTempFolder() : WithTrailingSlash(tempDir_);
+        if (ReadSpan(zipFilename_, place) != 0)
+            return;
+        temporary.Take(place);
+        archiveName = place;
+    }
+    archiveName = AbsoluteName(archiveName);
+
+    if (!extrBaseDir_.empty() && IsFolder(extrBaseDir_) && chdir(extrBaseDir_.c_str()) != 0) {
+        // The engine then writes into the folder that stays current.
+    }
+
+    const std::int32_t version = QueryEngineVersion();
+    try {
+        RunEngineJob(archiveName, version);
+    } catch (...) {
+        ReportMessage(10501);
+    }
+    fSpecArgs_.clear();
+    engineJob_ = nullptr;
+}
+
+void TZipArchiver::RunEngineJob(const std::string& archiveName, std::int32_t version) {
+    if (!ZipEngineLink::EngineExecEntry)
+        throw std::runtime_error("the engine has no UnpackerExec entry");
+    EngineJobStorage job(version >= UNPACKER_COMPACT_VERSION);
+    engineJob_ = job.Record();
+    FillEngineJob(job, archiveName);
+    job.SetPatterns(fSpecArgs_);
+    callbackFault_ = false;
+    extractedCount_ = ZipEngineLink::EngineExecEntry(job.Record());
+    engineJob_ = nullptr;
+    if (callbackFault_)
+        throw std::runtime_error("a handler failed during the engine run");
+}
+
+void TZipArchiver::FillEngineJob(EngineJobStorage& job, const std::string& archiveName) {
+    UnpackerJobHead& head = job.Head();
+    head.ParentWindow = unattended_ ? nullptr : ownerWindow_;
+    head.CallerObject = this;
+    head.CallerVersion = CallerVersion;
+    head.CallbackAddress = &TZipArchiver::EngineCallback;
+    head.TraceFlag = Flag(trace_);
+    head.TestFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrTest));
+    head.Reserved32 = 0;
+    head.Reserved36 = 0;
+    head.AlwaysSetFlag = FlagTrue;
+    head.VerboseFlag = Flag(verbose_);
+    if (head.TraceFlag)
+        head.VerboseFlag = FlagTrue;
+    head.UpdateFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrUpdate));
+    head.FreshenFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrFreshen));
+    if (head.UpdateFlag && head.FreshenFlag)
+        head.FreshenFlag = 0;
+    head.DirNamesFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrDirNames));
+    head.OverwriteFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrOverWrite));
+    job.SetArchiveName(archiveName);
+    job.SetPassword(password_);
+}
+
+std::int32_t TZipArchiver::EngineCallback(UnpackerCallbackRecord* record) {
+    // A record without a caller cannot be matched to a job: the engine is told to stop.
+    if (!record || !record->CallerObject)
+        return -1;
+    return static_cast<TZipArchiver*>(record->CallerObject)->HandleEngineCallback(*record);
+}
+
+// Nothing may leave this function as an exception: it runs inside the
+// engine's C call. A failing handler stops the job and is reported after it.
+std::int32_t TZipArchiver::HandleEngineCallback(const UnpackerCallbackRecord& record) {
+    try {
+        DispatchEngineAction(record);
+    } catch (...) {
+        callbackFault_ = true;
+    }
+    // The answer is taken before the pump, so a cancel clicked during this
+    // pump is answered at the next callback.
+    const std::int32_t answer = cancelRequested_ || callbackFault_ ? -1 : 0;
+    try {
+        toolkit_.processMessages();
+    } catch (...) {
+        callbackFault_ = true;
+    }
+    return answer;
+}
+
+void TZipArchiver::DispatchEngineAction(const UnpackerCallbackRecord& record) {
+    switch (record.Action) {
+        case UNPACKER_ACTION_FILE_STARTED:
+            if (OnProgress)
+                OnProgress(*this, ProgressType::FileStarted,
+                           SlashesToBackslashes(RecordText(record)), record.Amount);
+            break;
+        case UNPACKER_ACTION_BYTES_DONE:
+            if (OnProgress)
+                OnProgress(*this, ProgressType::BytesDone, std::string(), record.Amount);
+            break;
+        case UNPACKER_ACTION_JOB_FINISHED:
+            if (OnProgress)
+                OnProgress(*this, ProgressType::BatchFinished, std::string(), 0);
+            break;
+        case UNPACKER_ACTION_MESSAGE: {
+            const std::string text =
+                WithoutTrailingControls(SlashesToBackslashes(RecordText(record)));
+            lastMessage_ = text;
+            if (record.MessageCode != 0) {
+                lastErrorCode_ = record.MessageCode & 255;
+                lastFullErrorCode_ = record.MessageCode;
+            }
+            if (OnMessage)
+                OnMessage(*this, record.MessageCode, text);
+            break;
+        }
+        case UNPACKER_ACTION_FILE_COUNT:
+            if (OnProgress)
+                OnProgress(*this, ProgressType::FileCountKnown, std::string(), record.Amount);
+            break;
+        case UNPACKER_ACTION_BYTE_TOTAL:
+            totalBytesToProcess_ = record.Amount;
+            if (OnProgress)
+                OnProgress(*this, ProgressType::ByteTotalKnown, std::string(), record.Amount);
+            break;
+        default:
+            break;
+    }
+}
