@@ -1,0 +1,145 @@
+// The archive listing of the command line: see archive_listing.h.
+#include "cli/archive_listing.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <vector>
+
+#include "cli/cli_texts.h"
+#include "cli/printable.h"
+#include "cli/report_kind.h"
+#include "zip/ZipArch.h"
+
+namespace {
+
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
+
+// The component's boxes are not shown during a listing: every report arrives
+// through OnMessage with its id and is printed there. Questions (disk
+// requests) still reach the user.
+class ReportsOnlyToolkit : public Toolkit {
+  public:
+    explicit ReportsOnlyToolkit(Toolkit& questions) : questions_(questions) {}
+    std::string applicationTitle() const override { return questions_.applicationTitle(); }
+    void showMessage(const std::string&) override {}
+    bool askYesNo(const std::string& text) override { return questions_.askYesNo(text); }
+    BoxAnswer requestOkCancel(const std::string& text, BoxIcon icon) override {
+        return questions_.requestOkCancel(text, icon);
+    }
+    bool chooseFolder(const std::string& title, const std::string& root,
+                      std::string& chosen) override {
+        return questions_.chooseFolder(title, root, chosen);
+    }
+    void setCursor(ScreenCursor cursor) override { questions_.setCursor(cursor); }
+    void processMessages() override { questions_.processMessages(); }
+
+  private:
+    Toolkit& questions_;
+};
+
+struct ListedReport {
+    int id;
+    ReportSeverity severity;
+    std::string text;
+};
+
+void printTotals(const std::vector<ZipDirEntry>& entries, std::ostream& out) {
+    std::uint64_t bytes = 0;
+    std::uint64_t packed = 0;
+    for (const ZipDirEntry& entry : entries) {
+        bytes += entry.UncompressedSize;
+        packed += entry.CompressedSize;
+    }
+    out << entries.size()
+        << (entries.size() == 1 ? clitext::kEntriesSingular : clitext::kEntriesPlural) << bytes
+        << clitext::kBytesTotal << packed << clitext::kPackedTotal << '\n';
+}
+
+}  // namespace
+
+std::string methodName(std::uint16_t method, std::uint16_t flags) {
+    std::string name;
+    switch (method) {
+        case 0:
+            name = "Stored";
+            break;
+        case 8:
+            name = "Deflate";
+            break;
+        case 9:
+            name = "Deflate64";
+            break;
+        case 12:
+            name = "BZip2";
+            break;
+        case 14:
+            name = "LZMA";
+            break;
+        case 93:
+            name = "Zstd";
+            break;
+        case 95:
+            name = "XZ";
+            break;
+        case 98:
+            name = "PPMd";
+            break;
+        case 99:
+            name = "AES";
+            break;
+        default:
+            name = "Methode " + std::to_string(method);
+            break;
+    }
+    return (flags & kFlagEncrypted) != 0 ? name + "*" : name;
+}
+
+std::string dosDateTime(std::uint16_t date, std::uint16_t time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u:%02u", date & 31u, (date >> 5) & 15u,
+                  1980u + (date >> 9), time >> 11, (time >> 5) & 63u, (time & 31u) * 2);
+    return text;
+}
+
+std::string listingLine(const ZipDirEntry& entry) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%10" PRIu64 " %10" PRIu64 "  %-10s  %08" PRIx32 "  ",
+                  entry.UncompressedSize, entry.CompressedSize,
+                  methodName(entry.Method, entry.Flags).c_str(), entry.Crc32);
+    return head + dosDateTime(entry.ModDate, entry.ModTime) + "  " +
+           printable(entry.FileName, false);
+}
+
+int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volumes,
+                std::ostream& out, std::ostream& err) {
+    ReportsOnlyToolkit toolkit(questions);
+    TZipArchiver archiver(toolkit, volumes);
+    std::vector<ListedReport> reports;
+    archiver.OnMessage = [&reports](TZipArchiver& sender, int, const std::string& message) {
+        int id = sender.LastErrorCode();
+        reports.push_back({id, severityOfComponentId(id), message});
+    };
+    archiver.SetZipFilename(path);
+
+    bool read = !archiver.ZipFilename().empty();
+    for (const ListedReport& report : reports) {
+        if (report.severity == ReportSeverity::Error || !read)
+            err << printable(path, false) << ": " << clitext::kError << report.id << ": "
+                << printable(report.text, false) << '\n';
+    }
+    if (!read)
+        return 1;
+
+    out << clitext::kListHeader << '\n';
+    for (const ZipDirEntry& entry : archiver.Entries())
+        out << listingLine(entry) << '\n';
+    printTotals(archiver.Entries(), out);
+    if (!archiver.ArchiveComment().empty())
+        out << clitext::kComment << printable(archiver.ArchiveComment()) << '\n';
+    out << clitext::kStartOffset << archiver.ArchiveStartOffset() << '\n';
+    for (const ListedReport& report : reports) {
+        if (report.severity == ReportSeverity::Warning)
+            out << clitext::kWarning << report.id << ": " << printable(report.text, false) << '\n';
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+// "ravelbox --list ARCHIVE": what the component's directory reader found in
+// one archive, entry by entry, with the comment, the start offset and every
+// report it made, so users can look into an archive and tests can see the reader.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "platform/toolkit.h"
+#include "platform/volumes/volumes.h"
+#include "zip/ZipRecords.h"
+
+// One listing line: size, compressed size, method, CRC-32, date and time, name.
+std::string listingLine(const ZipDirEntry& entry);
+
+// "Deflate", "Stored", ... or "Methode N"; "*" marks an encrypted entry.
+std::string methodName(std::uint16_t method, std::uint16_t flags);
+
+// "TT.MM.JJJJ hh:mm:ss" from an MS-DOS date and time.
+std::string dosDateTime(std::uint16_t date, std::uint16_t time);
+
+// Reads `path` with the archive component and prints the listing to `out`.
+// Disk requests go to `questions`; faults go to `err` under the archive's
+// name. Returns 0, or 1 when the directory could not be read.
+int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volumes,
+                std::ostream& out, std::ostream& err);

@@ -1,0 +1,154 @@
+// The command line's entry points: argument dispatch, help, version, and the
+// process's own streams for the program. See cli.h.
+#include "cli/cli.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "cli/archive_listing.h"
+#include "cli/batch_mode.h"
+#include "cli/cli_options.h"
+#include "cli/cli_texts.h"
+#include "platform/console/console_toolkit.h"
+#include "platform/volumes/linux_volumes.h"
+#include "zip/ZipArch.h"
+
+#ifndef RAVELBOX_VERSION
+#define RAVELBOX_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+constexpr const char* kHelp =
+    "Aufruf:\n"
+    "  ravelbox                       den Assistenten (Fenster) starten\n"
+    "  ravelbox --batch ORDNER [Optionen]\n"
+    "                                 alle *.zip in ORDNER ohne Fenster entpacken\n"
+    "  ravelbox --list ARCHIV         Inhalt einer Zip-Datei anzeigen\n"
+    "  ravelbox --help | --version\n"
+    "\n"
+    "Optionen für --batch:\n"
+    "  -r, --recurse                  auch Unterordner durchsuchen (inklusive Subdirs)\n"
+    "  -d, --dest BASIS               Basisentpack-Verzeichnis (Vorgabe: ORDNER)\n"
+    "  --layout base|per-archive      alle nach BASIS/ oder je Zip-Datei nach\n"
+    "                                 BASIS/Zipname/ (Vorgabe: per-archive)\n"
+    "  --no-folder-names              Ordnernamen aus den Archiven nicht benutzen\n"
+    "  --overwrite                    existierende Dateien überschreiben\n"
+    "  -p, --password PASSWORT        Passwort für verschlüsselte Dateien;\n"
+    "                                 \"-\" fragt es auf dem Terminal ab\n"
+    "  -q, --quiet                    keine Fortschrittsanzeige, keine Zusammenfassung\n"
+    "\n"
+    "Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab.\n"
+    "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei, 2 falscher Aufruf\n"
+    "oder Ordner abgelehnt, 130 durch Strg+C angehalten.\n";
+
+void printVersion(const CliStreams& streams) {
+    ConsoleToolkit toolkit(nullptr, streams.err);
+    LinuxVolumes volumes;
+    TZipArchiver archiver(toolkit, volumes);
+    archiver.SetUnattended(true);  // a missing engine is told as version 0 below
+    std::int32_t engine = archiver.QueryEngineVersion();
+    streams.out << "ravelbox " << RAVELBOX_VERSION << '\n'
+                << "Archivkomponente " << archiver.VersionInfo() << '\n'
+                << "Entpack-Engine " << (engine != 0 ? std::to_string(engine) : "nicht gefunden")
+                << '\n';
+}
+
+int runListMode(const CliOptions& options, const CliStreams& streams) {
+    if (options.archive.empty()) {
+        streams.err << "ravelbox: " << clitext::kNoArchiveNamed << '\n';
+        return kExitUsage;
+    }
+    ConsoleToolkit questions(streams.terminalIn, streams.err);
+    LinuxVolumes volumes;
+    return listArchive(options.archive, questions, volumes, streams.out, streams.err);
+}
+
+int terminalColumns(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+// Reads "-p -" from the terminal with echo off, before the run starts.
+std::string readHiddenPassword() {
+    std::cerr << clitext::kPasswordPrompt << std::flush;
+    termios saved{};
+    bool terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (terminal)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::cerr << '\n';
+    return password;
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, const CliStreams& streams) {
+    CliParse parse = parseCommandLine(args);
+    if (!parse.ok()) {
+        streams.err << "ravelbox: " << parse.error << '\n' << clitext::kSeeHelp << '\n';
+        return kExitUsage;
+    }
+    switch (parse.options.mode) {
+        case CliMode::Help:
+            streams.out << kHelp;
+            return 0;
+        case CliMode::Version:
+            printVersion(streams);
+            return 0;
+        case CliMode::List:
+            return runListMode(parse.options, streams);
+        case CliMode::Batch:
+            return runBatchMode(parse.options, streams);
+    }
+    return kExitUsage;
+}
+
+namespace {
+
+// Puts a password read from the terminal in place of "-" in the argument
+// that holds it ("-" alone, or "--password=-").
+void replaceDashPassword(std::string& arg) {
+    if (arg == "-")
+        arg = readHiddenPassword();
+    else if (arg.size() > 2 && arg.compare(arg.size() - 2, 2, "=-") == 0)
+        arg = arg.substr(0, arg.size() - 1) + readHiddenPassword();
+}
+
+// Other users can read a process's arguments: the password is blanked there
+// as soon as it has been copied.
+void blankArgument(char* arg) {
+    char* value = arg;
+    if (arg[0] == '-' && arg[1] == '-' && std::strchr(arg, '=') != nullptr)
+        value = std::strchr(arg, '=') + 1;
+    std::memset(value, 'x', std::strlen(value));
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int secret = passwordArgumentIndex(args);
+    if (secret >= 0) {
+        replaceDashPassword(args[static_cast<std::size_t>(secret)]);
+        blankArgument(argv[secret + 1]);
+    }
+    bool inTerminal = ::isatty(STDIN_FILENO) != 0;
+    CliStreams streams{inTerminal ? &std::cin : nullptr, std::cout, std::cerr,
+                       ::isatty(STDERR_FILENO) != 0, terminalColumns(STDERR_FILENO)};
+    return runCommandLine(args, streams);
+}

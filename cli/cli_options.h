@@ -1,0 +1,42 @@
+// The command line's arguments: what the user asked for (batch, listing,
+// help, version) and the batch options, parsed from the argument list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class CliMode { Help, Version, Batch, List };
+
+// Where each archive is unpacked: into the base folder itself, or into a
+// folder of its own (the archive's name without extension) below it.
+enum class TargetLayout { Base, PerArchive };
+
+struct CliOptions {
+    CliMode mode = CliMode::Help;
+    std::string source;   // --batch: the folder searched for archives
+    std::string archive;  // --list: the archive to show
+    std::string dest;     // the base folder; empty means the source folder
+    bool recurse = false;
+    TargetLayout layout = TargetLayout::PerArchive;
+    bool folderNames = true;
+    bool overwrite = false;
+    bool passwordGiven = false;
+    std::string password;  // "-" asks for it on the terminal
+    bool quiet = false;
+};
+
+// The outcome of parsing: the options, or the German text of the first
+// mistake found (the usage is then wrong and nothing runs).
+struct CliParse {
+    CliOptions options;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. --help and --version win over
+// everything else; without any argument the result is the help page.
+CliParse parseCommandLine(const std::vector<std::string>& args);
+
+// Index of the argument that holds the password, or -1; the program blanks
+// that argument so the process list does not show it for the whole run.
+int passwordArgumentIndex(const std::vector<std::string>& args);

@@ -1,0 +1,56 @@
+// The fixed German texts of the command line: the folder checks it shares
+// with the wizard, its usage errors, the summary and the help page.
+#pragma once
+
+namespace clitext {
+
+// The wizard's own checks, word for word.
+inline constexpr const char* kNoFolder = "Kein Ordner angegeben!";
+inline constexpr const char* kFolderNotFound = "Ordner nicht gefunden!";
+inline constexpr const char* kNoArchives = "Keine Zip-Dateien vorhanden/angegeben!";
+inline constexpr const char* kStoppedText = "Sie haben den Entpackvorgang abgebrochen.";
+
+// Usage errors.
+inline constexpr const char* kUnknownOption = "Unbekannte Option: ";
+inline constexpr const char* kMissingValue = "Wert fehlt für Option: ";
+inline constexpr const char* kBadLayout = "Ungültiges Verzeichnis-Layout (base oder per-archive): ";
+inline constexpr const char* kNoMode = "Bitte --batch ORDNER oder --list ARCHIV angeben.";
+inline constexpr const char* kTwoModes = "--batch und --list schließen einander aus.";
+inline constexpr const char* kStrayArgument = "Unerwartetes Argument: ";
+inline constexpr const char* kNoArchiveNamed = "Keine Zip-Datei angegeben!";
+inline constexpr const char* kSeeHelp = "Hilfe: ravelbox --help";
+inline constexpr const char* kBaseNotCreated = "Zielverzeichnis kann nicht angelegt werden: ";
+inline constexpr const char* kTargetNotCreated =
+    "Zielverzeichnis der Zip-Datei kann nicht angelegt werden: ";
+inline constexpr const char* kNoDriver = "Das Entpacken ist in diesem Build nicht enthalten.";
+inline constexpr const char* kPasswordPrompt = "Passwort: ";
+inline constexpr const char* kNoPasswordInput = "Kein Passwort eingegeben!";
+
+// Ctrl-C during a run.
+inline constexpr const char* kFirstInterrupt =
+    "Abbruch nach der laufenden Zip-Datei (nochmals Strg+C bricht sie sofort ab).";
+inline constexpr const char* kSecondInterrupt = "Die laufende Zip-Datei wird abgebrochen.";
+
+// Summary.
+inline constexpr const char* kArchiveSingular = "Zip-Datei";
+inline constexpr const char* kArchivePlural = "Zip-Dateien";
+inline constexpr const char* kUnpacked = " entpackt";
+inline constexpr const char* kWithErrors = " mit Fehlern: ";
+inline constexpr const char* kNoErrors = ", keine Fehler";
+inline constexpr const char* kCancelledArchive = "Abgebrochen: ";
+inline constexpr const char* kSkipped = " übersprungen";
+inline constexpr const char* kTargetFolder = "Zielverzeichnis: ";
+
+// The listing.
+inline constexpr const char* kListHeader =
+    "     Größe    Gepackt  Methode     CRC-32    Datum      Zeit      Name";
+inline constexpr const char* kEntriesSingular = " Eintrag, ";
+inline constexpr const char* kEntriesPlural = " Einträge, ";
+inline constexpr const char* kBytesTotal = " Bytes, ";
+inline constexpr const char* kPackedTotal = " gepackt";
+inline constexpr const char* kComment = "Kommentar: ";
+inline constexpr const char* kStartOffset = "Archivbeginn (ArchiveStartOffset): ";
+inline constexpr const char* kWarning = "Warnung ";
+inline constexpr const char* kError = "Fehler ";
+
+}  // namespace clitext

@@ -1,0 +1,35 @@
+// The batch run's archiver on the real archive component: forwards the
+// operations and turns the component's OnMessage calls into weighed reports.
+#pragma once
+
+#include "cli/batch_archiver.h"
+#include "platform/toolkit.h"
+#include "platform/volumes/volumes.h"
+#include "zip/ZipArch.h"
+
+class ZipBatchArchiver : public BatchArchiver {
+  public:
+    // The component keeps the settings it is made with: boxes on (they become
+    // lines through the console toolkit), no trace, no verbose engine.
+    ZipBatchArchiver(Toolkit& toolkit, VolumeSystem& volumes);
+
+    void SetOnProgress(ProgressHandler handler) override;
+    void SetOnReport(ReportHandler handler) override;
+    void LoadEngine() override { archiver_.LoadEngine(); }
+    void UnloadEngine() override { archiver_.UnloadEngine(); }
+    void SetExtrBaseDir(const std::string& dir) override { archiver_.SetExtrBaseDir(dir); }
+    void SetExtrOptions(ExtrOpts options) override { archiver_.SetExtrOptions(options); }
+    void SetPassword(const std::string& password) override { archiver_.SetPassword(password); }
+    void SetZipFilename(const std::string& path) override { archiver_.SetZipFilename(path); }
+    void RunExtraction() override { archiver_.RunExtraction(); }
+    void SetCancelRequested(bool value) override { archiver_.SetCancelRequested(value); }
+
+    // Weighs one OnMessage call. The component passes its own reports with
+    // code 0 after storing their id and text; the engine passes its code.
+    static ArchiverReport Weigh(const TZipArchiver& sender, int errCode,
+                                const std::string& message);
+
+  private:
+    TZipArchiver archiver_;
+    ReportHandler onReport_;
+};
