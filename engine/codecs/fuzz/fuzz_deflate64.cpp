@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/codecs/deflate64.h"
+#include "engine/codecs/fuzz/fuzz_entries.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ bool zlibInflate(const uint8_t* data, size_t size, std::vector<uint8_t>& output)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int fuzzDeflate64(const uint8_t* data, size_t size) {
     if (size < 2) {
         return 0;
     }
@@ -91,3 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+// The replay test links this file too, and has its own main.
+#ifndef RAVELBOX_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzzDeflate64(data, size);
+}
+#endif

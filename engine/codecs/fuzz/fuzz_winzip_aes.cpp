@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/codecs/fuzz/fuzz_entries.h"
 #include "engine/codecs/winzip_aes.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int fuzzWinZipAes(const uint8_t* data, size_t size) {
     if (size < 2) {
         return 0;
     }
@@ -43,3 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+// The replay test links this file too, and has its own main.
+#ifndef RAVELBOX_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzzWinZipAes(data, size);
+}
+#endif
