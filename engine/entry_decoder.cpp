@@ -12,6 +12,11 @@
 #include "engine/codecs/deflate64.h"
 #define RAVELBOX_HAS_DEFLATE64 1
 #endif
+#if __has_include("engine/codecs/zipcrypto.h") && __has_include("engine/codecs/winzip_aes.h")
+#include "engine/codecs/winzip_aes.h"
+#include "engine/codecs/zipcrypto.h"
+#define RAVELBOX_HAS_DECRYPTION 1
+#endif
 
 namespace unpacker {
 namespace {
@@ -46,9 +51,22 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
     }
 }
 
+#ifdef RAVELBOX_HAS_DECRYPTION
+std::unique_ptr<Stage> makeDecryptor(const ZipEntry& e, const std::string& password) {
+    if (e.aes.present) {
+        if (e.aes.strength < 1 || e.aes.strength > 3) {
+            return nullptr;
+        }
+        return std::make_unique<WinZipAesDecryptor>(password, e.aes.strength);
+    }
+    uint8_t check = zipCryptoCheckByte(e.crc, e.dosTime, e.flags & 0x0008);
+    return std::make_unique<ZipCryptoDecryptor>(password, check);
+}
+#else
 std::unique_ptr<Stage> makeDecryptor(const ZipEntry&, const std::string&) {
     return nullptr;
 }
+#endif
 
 bool checksumApplies(const ZipEntry& e) {
     // AE-2 leaves the CRC out; its authentication code protects the data.
@@ -64,7 +82,11 @@ std::string hex32(uint32_t value) {
 }  // namespace
 
 bool decryptionAvailable() {
+#ifdef RAVELBOX_HAS_DECRYPTION
+    return true;
+#else
     return false;
+#endif
 }
 
 DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const ChunkSink& sink) {
@@ -107,9 +129,8 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         }
         if (status == StageStatus::DataError) {
             bool inDecryptor = decrypting && chain.failedStage() == 0;
-            if (inDecryptor && total == 0) {
-                return failure(MessageCode::PasswordWrong,
-                               "wrong password (" + chain.message() + ")");
+            if (inDecryptor && chain.message().find("password") != std::string::npos) {
+                return failure(MessageCode::PasswordWrong, "wrong password; entry skipped");
             }
             if (inDecryptor) {
                 return failure(MessageCode::AuthenticationError,

@@ -202,7 +202,7 @@ int32_t Extraction::run(bool& stopped) {
         if (plan.kind == EntryKind::Refused) {
             report(plan, static_cast<MessageCode>(plan.refuseCode), plan.refuseText);
         }
-        if (!waitForTask(task)) {
+        if (stopped_ || !waitForTask(task)) {
             break;
         }
         if (commit(task)) {
@@ -242,6 +242,7 @@ void Extraction::stopWorkers() {
         stop_.store(true);
     }
     roomReady_.notify_all();
+    eventsReady_.notify_all();
     for (std::thread& worker : workers_) {
         worker.join();
     }
@@ -255,7 +256,13 @@ bool Extraction::waitForTask(size_t task) {
         std::vector<WorkerEvent> ready;
         {
             std::unique_lock lock(mutex_);
-            eventsReady_.wait(lock, [&] { return !queue_.empty() || !pending_[slot].empty(); });
+            eventsReady_.wait(lock, [&] {
+                return !queue_.empty() || !pending_[slot].empty() ||
+                       (stop_.load() && task >= nextTask_);
+            });
+            if (queue_.empty() && pending_[slot].empty()) {
+                return false;  // stopped before any worker took the task
+            }
             while (!queue_.empty()) {
                 WorkerEvent event = std::move(queue_.front());
                 queue_.pop_front();
