@@ -1,0 +1,389 @@
+// Tests of the extraction driver: the job the engine receives in both
+// layouts, the callback rules, cancelling, the load failures, and one run of
+// the real engine on an archive made by `zip`.
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/volumes/linux_volumes.h"
+#include "tests/zip/driver/driver_fixture.h"
+
+namespace {
+
+using Opt = ExtrOptsEnum;
+
+class ExtractTest : public DriverFixture {
+  protected:
+    void SetUp() override {
+        ListSmallArchive();
+        archiver.SetExtrBaseDir(target.Path());
+    }
+
+    std::int32_t WordAt(std::size_t offset) const {
+        std::int32_t word;
+        std::memcpy(&word, control.jobBytes.data() + offset, sizeof word);
+        return word;
+    }
+};
+
+struct FlagRow {
+    const char* name;
+    ExtrOpts options;
+    bool trace;
+    bool verbose;
+    // Expected flag words: trace, test, verbose, update, freshen, dirnames, overwrite.
+    std::int32_t expected[7];
+};
+
+TEST_F(ExtractTest, JobHeadCarriesTheOptionsAsFlagWords) {
+    const std::vector<FlagRow> rows = {
+        {"nothing set", {}, false, false, {0, 0, 0, 0, 0, 0, 0}},
+        {"trace implies verbose", {}, true, false, {-1, 0, -1, 0, 0, 0, 0}},
+        {"verbose alone", {}, false, true, {0, 0, -1, 0, 0, 0, 0}},
+        {"update wins over freshen",
+         {Opt::ExtrFreshen, Opt::ExtrUpdate},
+         false,
+         false,
+         {0, 0, 0, -1, 0, 0, 0}},
+        {"freshen alone", {Opt::ExtrFreshen}, false, false, {0, 0, 0, 0, -1, 0, 0}},
+        {"test, folder names, overwrite",
+         {Opt::ExtrTest, Opt::ExtrDirNames, Opt::ExtrOverWrite},
+         false,
+         false,
+         {0, -1, 0, 0, 0, -1, -1}},
+    };
+    int owner = 0;
+    archiver.SetOwnerWindow(&owner);
+    for (const FlagRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        archiver.SetExtrOptions(row.options);
+        archiver.SetTrace(row.trace);
+        archiver.SetVerbose(row.verbose);
+        archiver.RunExtraction();
+        const UnpackerJobHead& h = control.head;
+        const std::int32_t got[7] = {h.TraceFlag,   h.TestFlag,     h.VerboseFlag,  h.UpdateFlag,
+                                     h.FreshenFlag, h.DirNamesFlag, h.OverwriteFlag};
+        EXPECT_EQ(std::vector<std::int32_t>(got, got + 7),
+                  std::vector<std::int32_t>(row.expected, row.expected + 7));
+        EXPECT_EQ(h.AlwaysSetFlag, -1);
+        EXPECT_EQ(h.CallerVersion, 152);
+        EXPECT_EQ(h.CallerObject, &archiver);
+        EXPECT_EQ(h.ParentWindow, &owner);
+        EXPECT_EQ(h.CallbackAddress, &TZipArchiver::EngineCallback);
+        EXPECT_EQ(h.Reserved20, 0);
+        EXPECT_EQ(h.Reserved32, 0);
+        EXPECT_EQ(h.Reserved36, 0);
+        EXPECT_EQ(control.archiveName, "/data/a.zip");
+    }
+    EXPECT_EQ(control.calls, static_cast<int>(rows.size()));
+    // The run loaded the engine itself each time and released it again.
+    EXPECT_EQ(ZipEngineLink::EngineModule, nullptr);
+}
+
+TEST_F(ExtractTest, UnattendedRunGivesNoParentWindowAndShowsNoBox) {
+    int owner = 0;
+    archiver.SetOwnerWindow(&owner);
+    archiver.SetUnattended(true);
+    archiver.SetTrace(true);  // reports 10701 on the load
+    archiver.RunExtraction();
+    EXPECT_EQ(control.head.ParentWindow, nullptr);
+    EXPECT_EQ(reported, std::vector<int>{10701});
+    EXPECT_EQ(MessageBoxes(), 0);
+}
+
+class LayoutTest : public ExtractTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(LayoutTest, VersionChoosesTheLayoutAndPatternsArriveInOrder) {
+    control.version = GetParam();
+    const bool compact = GetParam() >= 152;
+    const std::vector<std::string> patterns = {"*.txt", "sub/b?.dat", ""};
+    archiver.SetFSpecArgs(patterns);
+    archiver.RunExtraction();
+    ASSERT_EQ(control.calls, 1);
+    EXPECT_EQ(control.compactLayout, compact);
+    EXPECT_EQ(control.head.PatternCount, 3);
+    EXPECT_EQ(control.patterns, patterns);
+    EXPECT_EQ(control.endMarker, 7);
+    if (compact) {
+        EXPECT_EQ(control.jobBytes.size(), sizeof(UnpackerJob));
+        for (std::size_t at = offsetof(UnpackerJob, Reserved76);
+             at < offsetof(UnpackerJob, EndMarker); ++at)
+            ASSERT_EQ(control.jobBytes[at], 0) << "reserved byte " << at;
+    } else {
+        EXPECT_EQ(WordAt(offsetof(UnpackerJobLong, EndMarker)), 7);
+        const std::size_t firstFree = offsetof(UnpackerJobLong, PatternTexts) + 3 * sizeof(void*);
+        for (std::size_t at = firstFree; at < control.jobBytes.size(); ++at)
+            ASSERT_EQ(control.jobBytes[at], 0) << "unused slot byte " << at;
+    }
+    EXPECT_TRUE(archiver.FSpecArgs().empty());
+    EXPECT_EQ(archiver.EngineJob(), nullptr);
+    EXPECT_EQ(archiver.ExtractedCount(), control.result);
+
+    // No patterns: every entry, and the compact layout has no array at all.
+    archiver.RunExtraction();
+    EXPECT_EQ(control.head.PatternCount, 0);
+    EXPECT_TRUE(control.patterns.empty());
+    if (compact) {
+        EXPECT_TRUE(control.patternRecordsNull);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LayoutTest, ::testing::Values(151, 152),
+                         [](const auto& info) { return "Version" + std::to_string(info.param); });
+
+TEST_F(ExtractTest, LongLayoutRefusesMorePatternsThanItHasSlots) {
+    control.version = 100;
+    archiver.SetFSpecArgs(std::vector<std::string>(UNPACKER_LONG_PATTERN_SLOTS + 1, "*"));
+    archiver.RunExtraction();
+    EXPECT_EQ(control.calls, 0);
+    EXPECT_EQ(archiver.LastErrorCode(), 10501);
+    EXPECT_TRUE(archiver.FSpecArgs().empty());
+}
+
+TEST_F(ExtractTest, PasswordIsCutToEightyCharacters) {
+    archiver.SetPassword(std::string(100, 'p'));
+    archiver.RunExtraction();
+    EXPECT_EQ(control.password, std::string(80, 'p'));
+    // A multi-byte character that would straddle the limit is left out whole.
+    archiver.SetPassword(std::string(79, 'p') + "\xC3\xA4rger");
+    archiver.RunExtraction();
+    EXPECT_EQ(control.password, std::string(79, 'p'));
+}
+
+TEST_F(ExtractTest, UnattendedEncryptedRunGetsAFillerPasswordOnce) {
+    archiver.SetUnattended(true);
+    archiver.SetAddOptions({AddOptsEnum::AddEncrypt});
+    archiver.RunExtraction();
+    EXPECT_EQ(reported, std::vector<int>{10502});
+    EXPECT_EQ(archiver.Password().size(), 79u);
+    EXPECT_EQ(control.password, archiver.Password());
+    EXPECT_EQ(control.calls, 1);
+    for (const std::string& text : messages)
+        EXPECT_EQ(text.find(archiver.Password()), std::string::npos);
+    archiver.RunExtraction();
+    EXPECT_EQ(reported, std::vector<int>{10502});
+}
+
+TEST_F(ExtractTest, CallbacksBecomeEventsAndFields) {
+    control.script = {
+        {5, 0, 2, ""},
+        {6, 0, 5'000'000'000, ""},
+        {1, 0, 4'294'967'296, "sub/name with blank  "},
+        {2, 0, 8192, ""},
+        {4, 773, 0, "CRC error in sub/x.txt \r\n\t"},
+        {4, 0, 0, "notice"},
+        {4, 0, 0, "y", true},
+        {42, 1, 1, "unknown action"},
+        {3, 0, 0, ""},
+    };
+    archiver.RunExtraction();
+    const std::vector<ProgressEvent> expected = {
+        {ProgressType::FileCountKnown, "", 2},
+        {ProgressType::ByteTotalKnown, "", 5'000'000'000},
+        {ProgressType::FileStarted, "sub/name with blank  ", 4'294'967'296},
+        {ProgressType::BytesDone, "", 8192},
+        {ProgressType::BatchFinished, "", 0},
+    };
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(archiver.TotalBytesToProcess(), 5'000'000'000);
+    EXPECT_EQ(messageCodes, (std::vector<int>{773, 0, 0}));
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "CRC error in sub/x.txt");
+    EXPECT_EQ(messages[1], "notice");
+    EXPECT_EQ(messages[2], std::string(512, 'y'));
+    // Engine messages keep the last non-zero code; code 0 changes only the text.
+    EXPECT_EQ(archiver.LastErrorCode(), 5);
+    EXPECT_EQ(archiver.LastFullErrorCode(), 773);
+    EXPECT_EQ(archiver.LastMessage(), std::string(512, 'y'));
+    EXPECT_EQ(MessageBoxes(), 0);
+    EXPECT_EQ(toolkit.pumps, static_cast<int>(control.script.size()));
+    EXPECT_EQ(control.answers, std::vector<std::int32_t>(control.script.size(), 0));
+}
+
+TEST_F(ExtractTest, CancelFromThePumpIsAnsweredAtTheNextCallback) {
+    control.script = {{1, 0, 1, "a"}, {2, 0, 1, ""}, {2, 0, 1, ""}};
+    toolkit.onProcessMessages = [this] { archiver.SetCancelRequested(true); };
+    archiver.RunExtraction();
+    EXPECT_EQ(control.answers, (std::vector<std::int32_t>{0, -1}));
+    EXPECT_FALSE(archiver.CancelRequested());
+    EXPECT_FALSE(archiver.ExtractBusy());
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(ExtractTest, HandlerFaultStopsTheEngineAndIsReported) {
+    control.script = {{1, 0, 1, "a"}, {2, 0, 1, ""}};
+    archiver.OnProgress = [](TZipArchiver&, ProgressType, const std::string&, std::int64_t) {
+        throw std::runtime_error("handler failed");
+    };
+    archiver.RunExtraction();
+    EXPECT_EQ(control.answers, std::vector<std::int32_t>{-1});
+    EXPECT_EQ(reported, std::vector<int>{10501});
+    EXPECT_FALSE(archiver.ExtractBusy());
+}
+
+TEST_F(ExtractTest, RunDuringARunReturnsAtOnce) {
+    control.script = {{1, 0, 1, "a"}};
+    int innerCount = -1;
+    toolkit.onProcessMessages = [&] {
+        archiver.RunExtraction();
+        innerCount = archiver.ExtractedCount();
+    };
+    archiver.RunExtraction();
+    EXPECT_EQ(control.calls, 1);
+    EXPECT_EQ(innerCount, 0);
+    EXPECT_EQ(archiver.ExtractedCount(), control.result);
+}
+
+TEST_F(ExtractTest, MissingArchiveIsReportedAndNothingElseHappens) {
+    archiver.SetZipFilename("");
+    archiver.SetFSpecArgs({"*.txt"});
+    archiver.RunExtraction();
+    EXPECT_EQ(reported, std::vector<int>{10102});
+    EXPECT_EQ(archiver.LastMessage(), "Fehler - keine Archivdatei angegeben !");
+    EXPECT_EQ(control.calls, 0);
+    EXPECT_EQ(ZipEngineLink::EngineModule, nullptr);
+    EXPECT_EQ(archiver.FSpecArgs(), std::vector<std::string>{"*.txt"});
+}
+
+TEST_F(ExtractTest, TargetFolderBecomesCurrentOnlyWhenItExists) {
+    archiver.RunExtraction();
+    EXPECT_EQ(control.currentFolder, std::filesystem::canonical(target.Path()).string());
+
+    const std::string before = CurrentFolder();
+    archiver.SetExtrBaseDir(target / "missing");
+    archiver.RunExtraction();
+    EXPECT_EQ(control.currentFolder, before);
+}
+
+TEST_F(ExtractTest, EngineLoadedByTheOwnerStaysLoaded) {
+    archiver.LoadEngine();
+    ASSERT_NE(ZipEngineLink::EngineModule, nullptr);
+    control.version = 155;
+    EXPECT_EQ(archiver.QueryEngineVersion(), 155);
+    archiver.RunExtraction();
+    EXPECT_NE(ZipEngineLink::EngineModule, nullptr);
+    // A second load replaces the handle instead of piling up references.
+    archiver.LoadEngine();
+    archiver.UnloadEngine();
+    EXPECT_EQ(ZipEngineLink::EngineModule, nullptr);
+    // Asked while nothing is loaded, the query loads and releases the engine.
+    EXPECT_EQ(archiver.QueryEngineVersion(), 155);
+    EXPECT_EQ(ZipEngineLink::EngineModule, nullptr);
+}
+
+struct LoadRow {
+    const char* name;
+    const char* variant;  // folder below the test engines; "none" holds no library
+    std::vector<int> loadReports;
+    std::vector<int> runReports;
+    int engineCalls;
+};
+
+TEST_F(ExtractTest, LoadFailuresAreReported) {
+    const std::vector<LoadRow> rows = {
+        {"no library anywhere", "none", {10704}, {10704}, 0},
+        {"no UnpackerExec", "noexec", {10702}, {10702, 10501}, 0},
+        {"no GetUnpackerVersion", "noversion", {10703}, {10703}, 1},
+    };
+    // The version entry's absence makes the run take the long layout.
+    control.version = 0;
+    for (const LoadRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        reported.clear();
+        control.calls = 0;
+        archiver.SetDLLDirectory(EngineDir(row.variant));
+        archiver.LoadEngine();
+        EXPECT_EQ(reported, row.loadReports);
+        EXPECT_EQ(archiver.QueryEngineVersion(), 0);
+        archiver.UnloadEngine();
+
+        reported.clear();
+        archiver.RunExtraction();
+        EXPECT_EQ(reported, row.runReports);
+        EXPECT_EQ(control.calls, row.engineCalls);
+        EXPECT_FALSE(archiver.ExtractBusy());
+        EXPECT_EQ(ZipEngineLink::EngineModule, nullptr);
+    }
+    EXPECT_EQ(archiver.LastMessage(),
+              "GetUnpackerVersion-Funktion in UNPACKER.DLL nicht gefunden !");
+}
+
+// The real engine, found in its build folder, on an archive made by `zip`.
+class RealEngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+#ifndef REAL_ENGINE_DIR
+        GTEST_SKIP() << "the engine is not part of this build";
+#else
+        if (std::system("command -v zip >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "zip is not installed";
+        archiver.SetDLLDirectory(REAL_ENGINE_DIR);
+        archiver.SetUnattended(true);
+        archiver.OnMessage = [this](TZipArchiver&, int, const std::string& text) {
+            messages.push_back(text);
+        };
+        char* cwd = getcwd(nullptr, 0);
+        savedFolder_ = cwd;
+        std::free(cwd);
+#endif
+    }
+    void TearDown() override {
+        archiver.UnloadEngine();
+        if (!savedFolder_.empty() && chdir(savedFolder_.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back";
+    }
+
+    // Makes `files` below source/ and packs them with zip `options` into `archive`.
+    void Pack(const std::vector<std::pair<std::string, std::string>>& files,
+              const std::string& options, const std::string& archive) {
+        for (const auto& [name, content] : files)
+            WriteFile(folder / ("source/" + name), content);
+        const std::string command = "cd '" + folder.Path() + "/source' && zip -q -r " + options +
+                                    " '" + archive + "' . >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void ExpectUnpacked(const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(ReadFile(folder / ("out/" + name)), content) << name;
+    }
+
+    FakeToolkit toolkit;
+    LinuxVolumes volumes;
+    TZipArchiver archiver{toolkit, volumes};
+    TempFolder folder;
+    std::vector<std::string> messages;
+
+  private:
+    std::string savedFolder_;
+};
+
+std::string Noise(std::size_t size, unsigned seed) {
+    std::string out(size, '\0');
+    for (char& c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return out;
+}
+
+const std::vector<std::pair<std::string, std::string>> SampleFiles = {
+    {"readme.txt", "Grüße aus dem Archiv\n"},
+    {"sub/noise.bin", Noise(200'000, 7)},
+    {"sub/deeper/lines.txt", std::string(50'000, 'l')},
+};
+
+TEST_F(RealEngineTest, UnpacksASingleFileArchiveByteForByte) {
+    const std::string archive = folder / "sample.zip";
+    Pack(SampleFiles, "", archive);
+    archiver.SetZipFilename(archive);
+    ASSERT_EQ(archiver.Entries().size(), 5u) << archiver.LastMessage();
+    std::filesystem::create_directories(folder / "out");
+    archiver.SetExtrBaseDir(folder / "out");
+    archiver.SetExtrOptions({ExtrOptsEnum::ExtrDirNames, ExtrOptsEnum::ExtrOverWrite});
+    archiver.RunExtraction();
+    ExpectUnpacked(SampleFiles);
+    EXPECT_EQ(archiver.ExtractedCount(), 5) << archiver.LastMessage();
+}
+
+}  // namespace
