@@ -46,14 +46,9 @@ namespace {
 namespace fs = std::filesystem;
 using Calls = std::vector<std::string>;
 
+// The one application object, made by main() below before any test runs.
 QApplication& qapp() {
-    static int argc = 1;
-    static char name[] = "app_gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // A fresh temporary folder, with the settings store moved into it.
@@ -466,3 +461,13 @@ TEST_F(QtToolkitTest, HourglassIsSetAndRestored) {
 }
 
 }  // namespace
+
+// The application must outlive every window and die before Qt's own statics,
+// so it lives in main's frame rather than in a function-local static.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
