@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/unpacker.h"
@@ -355,6 +356,11 @@ class TZipArchiver {
         std::string EntryName;  // as stored in the archive
         std::uint32_t CompressedSize = 0;
     };
+    // The records of one name, with the first one not yet placed.
+    struct NameBucket {
+        std::vector<std::size_t> records;
+        std::size_t next = 0;
+    };
 
     void FillEngineJob(EngineJobStorage& job, const std::string& archiveName);
     void RunEngineJob(const std::string& archiveName, std::int32_t version);
@@ -365,17 +371,18 @@ class TZipArchiver {
     void OpenSpanOutput(std::string& output);
     void FindLastDisk(EndOfCentralDirRecord& record);
     std::uint64_t LearnEntries(const EndOfCentralDirRecord& record);
-    void CopyEntries(std::uint16_t totalEntries);
-    void CopyOneEntry(std::uint16_t totalEntries);
+    void CopyOneEntry();
+    bool AtEndOfInput();
+    void TakeArchiveDate();
     void CopyCentralDirectory(EndOfCentralDirRecord& record);
-    void CopyEndRecord(EndOfCentralDirRecord& record, const unsigned char* image);
+    void CopyEndRecord(EndOfCentralDirRecord& record);
     void FinishSpanOutput(std::int32_t result, std::string& output);
     void AllocHeaderTable(std::size_t count);
     void FreeHeaderTable();
-    std::size_t FindHeaderRecord(std::size_t count, const std::string& name, bool placing);
+    std::size_t FindHeaderRecord(const std::string& name, bool placing);
+    std::size_t TakeUnplaced(NameBucket& bucket) const;
     void WriteChecked(const void* bytes, std::size_t count, int id);
     void CopySpanBytes(std::uint64_t count, int id, bool write = true);
-    std::size_t ReadSpanBytes(void* buffer, std::size_t count, int id);
     bool SplitPartNaming(const std::string& name);
 
     void* ownerWindow_ = nullptr;
@@ -388,6 +395,7 @@ class TZipArchiver {
     std::int64_t archiveFileDateSeconds_ = 0;
     std::int64_t archiveFileDateNanoseconds_ = 0;
     std::vector<HeaderRecord> headerTable_;
-    std::vector<unsigned char> spanBuffer_;
+    std::unordered_map<std::string, NameBucket> exactNames_;   // by the name as stored
+    std::unordered_map<std::string, NameBucket> foldedNames_;  // by the name in lower case
     // ---- end of the driver and rejoin block ----
 };

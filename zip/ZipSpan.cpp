@@ -1,8 +1,454 @@
-// Rejoining a multi-disk set into one temporary single-disk archive.
-#include "zip/ZipArch.h"
+// The rejoin of a multi-disk set (ReadSpan): three passes over the disks
+// copy every entry and the central directory into one single-disk archive,
+// with the disk numbers and offsets rewritten for the new file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-std::int32_t TZipArchiver::ReadSpan(const std::string&, std::string& output) {
-    output.clear();
-    ReportMessage(11024);
-    return -9;
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+#include "zip/ZipArch.h"
+#include "zip/ZipTrash.h"
+
+namespace {
+
+// Every byte is streamed through one buffer of this size.
+constexpr std::size_t SpanChunk = 8192;
+constexpr std::size_t SpanMarkerSize = 4;
+constexpr std::uint16_t DescriptorFlag = 0x0008;
+constexpr std::uint64_t DescriptorSize = 16;
+constexpr std::uint64_t Largest32 = 0xFFFFFFFF;
+
+// Field offsets in the fixed part of each record.
+namespace LocalAt {
+constexpr std::size_t Size = 30;
+constexpr std::size_t Flags = 6;
+constexpr std::size_t CompressedSize = 18;
+constexpr std::size_t NameLength = 26;
+constexpr std::size_t ExtraLength = 28;
+}  // namespace LocalAt
+
+namespace CentralAt {
+constexpr std::size_t Size = CentralFileHeader::Size;
+constexpr std::size_t CompressedSize = 20;
+constexpr std::size_t NameLength = 28;
+constexpr std::size_t ExtraLength = 30;
+constexpr std::size_t CommentLength = 32;
+constexpr std::size_t StartDisk = 34;
+constexpr std::size_t LocalHeaderOffset = 42;
+}  // namespace CentralAt
+
+void PutLe16(unsigned char* p, std::uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void PutLe32(unsigned char* p, std::uint32_t v) {
+    PutLe16(p, static_cast<std::uint16_t>(v));
+    PutLe16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+void EndRecordImage(const EndOfCentralDirRecord& r, unsigned char* image) {
+    PutLe32(image, ZipSignature::EndOfCentralDir);
+    PutLe16(image + 4, r.ThisDisk);
+    PutLe16(image + 6, r.CentralDirDisk);
+    PutLe16(image + 8, r.EntriesOnThisDisk);
+    PutLe16(image + 10, r.TotalEntries);
+    PutLe32(image + 12, r.CentralDirSize);
+    PutLe32(image + 16, r.CentralDirStart);
+    PutLe16(image + 20, r.CommentLength);
+}
+
+// Names are matched without regard to the case of A to Z only.
+std::string FoldedName(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+// The name as a text: the stored bytes up to a zero byte.
+std::string NameText(const std::string& bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+std::string WithZipExtension(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? name.substr(0, dot) : name) + ".zip";
+}
+
+bool HoldsPartFiles(DriveKind kind) {
+    return kind == DriveKind::Fixed || kind == DriveKind::Remote;
+}
+
+// Removes `name`, to the trash when the deletion may be undone. -1 when no
+// such file exists, 0 when it is gone, 1 when it could not be removed.
+int ShellDeleteFile(const std::string& name, DeleteOpts how) {
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0)
+        return -1;
+    if (how == DeleteOpts::htdAllowUndo)
+        return MoveToTrash(name) ? 0 : 1;
+    return unlink(name.c_str()) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+std::int32_t TZipArchiver::ReadSpan(const std::string& source, std::string& output) {
+    std::int32_t result = 0;
+    extractBusy_ = true;
+    driveRoot_ = volumes_.driveRoot(source);
+    currentDisk_ = -1;
+    forceDiskPrompt_ = false;
+    copyProgress_ = false;
+    workFileName_ = source;
+    input_.Close();
+    outputHandle_ = -1;
+    outputPosition_ = 0;
+    archiveDateKnown_ = false;
+    toolkit_.setCursor(ScreenCursor::Hourglass);
+
+    try {
+        try {
+            RejoinSet(source, output);
+        } catch (const EZipArchiver& e) {
+            result = -7;
+            ReportException(e);
+        } catch (const std::bad_alloc&) {
+            result = -8;
+            ReportMessage(10103);
+        } catch (...) {
+            result = -9;
+            ReportMessage(11024);
+        }
+        copyProgress_ = false;
+        if (OnProgress)
+            OnProgress(*this, ProgressType::BatchFinished, std::string(), 0);
+    } catch (...) {
+        // A handler that fails while a fault is reported must not keep the
+        // files open; the run counts as failed.
+        if (result == 0)
+            result = -9;
+    }
+    copyProgress_ = false;
+    FreeHeaderTable();
+    input_.Close();
+    FinishSpanOutput(result, output);
+    extractBusy_ = false;
+    toolkit_.setCursor(ScreenCursor::Default);
+    return result;
+}
+
+void TZipArchiver::RejoinSet(const std::string& source, std::string& output) {
+    OpenSpanOutput(output);
+
+    EndOfCentralDirRecord record;
+    FindLastDisk(record);
+    TakeArchiveDate();
+    lastDisk_ = record.ThisDisk;
+    // The last disk is the one open now; a short read of the directory on it
+    // must not count as a disk before it.
+    currentDisk_ = lastDisk_;
+    if (record.CentralDirDisk != record.ThisDisk)
+        SwitchToDisk(record.CentralDirDisk);
+    if (input_.Seek(record.CentralDirStart, SeekOrigin::Begin) < 0)
+        throw EZipArchiver::ForMessage(11008, true);
+    const std::uint64_t total = LearnEntries(record);
+
+    SwitchToDisk(0);
+    copyProgress_ = true;
+    if (OnProgress) {
+        OnProgress(*this, ProgressType::FileCountKnown, std::string(), record.TotalEntries);
+        OnProgress(*this, ProgressType::ByteTotalKnown, std::string(),
+                   static_cast<std::int64_t>(total));
+    }
+    unsigned char marker[SpanMarkerSize];
+    if (input_.Read(marker, sizeof marker) != sizeof marker ||
+        ReadLe32(marker) != ZipSignature::SpanMarker)
+        throw EZipArchiver::ForMessage(11031, true);
+    for (std::uint32_t n = 0; n < record.TotalEntries; ++n)
+        CopyOneEntry();
+    copyProgress_ = false;
+
+    CopyCentralDirectory(record);
+    CopyEndRecord(record);
+}
+
+void TZipArchiver::OpenSpanOutput(std::string& output) {
+    if (output.empty() || output.back() == '/') {
+        // The file is made under a fresh unique name in one step, so no other
+        // process can put a file or link of that name in its place.
+        std::string name = output + "zipXXXXXX.zip";
+        outputHandle_ = mkstemps(name.data(), 4);
+        if (outputHandle_ < 0)
+            throw EZipArchiver::ForMessage(11027, true);
+        output = name;
+        return;
+    }
+    ShellDeleteFile(output, howToDelete_);
+    output = WithZipExtension(output);
+    outputHandle_ = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (outputHandle_ < 0)
+        throw EZipArchiver::ForMessage(11009, true);
+}
+
+void TZipArchiver::FindLastDisk(EndOfCentralDirRecord& record) {
+    bool firstRound = true;
+    DriveKind kind = DriveKind::Removable;
+    for (;;) {
+        if (!firstRound && HoldsPartFiles(kind)) {
+            // Part files cannot be swapped: the file named is not the last one.
+            const std::int32_t number = PartNumberOf(workFileName_);
+            if (number == 1)
+                throw EZipArchiver::ForMessage(11037, true);
+            throw EZipArchiver::ForMessageNumber(11038, number);
+        }
+        firstRound = false;
+        kind = PromptForDisk();
+        forceDiskPrompt_ = true;
+        if (EndRecordSearch(record, SearchMode::Quiet))
+            return;
+        input_.Close();
+    }
+}
+
+void TZipArchiver::TakeArchiveDate() {
+    struct stat info;
+    archiveDateKnown_ = stat(workFileName_.c_str(), &info) == 0;
+    if (archiveDateKnown_) {
+        archiveFileDateSeconds_ = info.st_mtim.tv_sec;
+        archiveFileDateNanoseconds_ = info.st_mtim.tv_nsec;
+    }
+}
+
+std::uint64_t TZipArchiver::LearnEntries(const EndOfCentralDirRecord& record) {
+    AllocHeaderTable(record.TotalEntries);
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < record.TotalEntries; ++i) {
+        unsigned char header[CentralAt::Size];
+        // A header is never joined from two disks: a short read drops its
+        // bytes and reads the header from the start of the next disk.
+        while (input_.Read(header, sizeof header) != sizeof header) {
+            if (currentDisk_ >= lastDisk_)
+                throw EZipArchiver::ForMessage(11013, true);
+            SwitchToDisk(currentDisk_ + 1);
+        }
+        if (ReadLe32(header) != ZipSignature::CentralFile)
+            throw EZipArchiver::ForMessage(11015, true);
+        const std::uint16_t nameLength = ReadLe16(header + CentralAt::NameLength);
+        std::string name(nameLength, '\0');
+        if (input_.Read(name.data(), nameLength) != nameLength)
+            throw EZipArchiver::ForMessage(11017, true);
+
+        HeaderRecord& entry = headerTable_[i];
+        entry.NameLength = nameLength;
+        entry.EntryName = NameText(name);
+        entry.CompressedSize = ReadLe32(header + CentralAt::CompressedSize);
+        exactNames_[entry.EntryName].records.push_back(i);
+        foldedNames_[FoldedName(entry.EntryName)].records.push_back(i);
+
+        const std::uint32_t skip = std::uint32_t{ReadLe16(header + CentralAt::ExtraLength)} +
+                                   ReadLe16(header + CentralAt::CommentLength);
+        total += nameLength + std::uint64_t{entry.CompressedSize} + skip;
+        if (input_.Seek(skip, SeekOrigin::Current) < 0)
+            throw EZipArchiver::ForMessage(11008, true);
+    }
+    return total;
+}
+
+bool TZipArchiver::AtEndOfInput() {
+    const std::int64_t length = input_.Length();
+    return length >= 0 && input_.Position() >= length;
+}
+
+void TZipArchiver::CopyOneEntry() {
+    unsigned char header[LocalAt::Size];
+    while (input_.Read(header, sizeof header) != sizeof header) {
+        if (!AtEndOfInput())
+            throw EZipArchiver::ForMessage(11012, true);
+        SwitchToDisk(currentDisk_ + 1);
+    }
+    if (ReadLe32(header) != ZipSignature::LocalFile)
+        throw EZipArchiver::ForMessage(11014, true);
+    const std::uint16_t nameLength = ReadLe16(header + LocalAt::NameLength);
+    std::string name(nameLength, '\0');
+    if (input_.Read(name.data(), nameLength) != nameLength)
+        throw EZipArchiver::ForMessage(11016, true);
+
+    HeaderRecord& entry = headerTable_[FindHeaderRecord(NameText(name), true)];
+    entry.LocalDisk = 0;
+    entry.LocalOffset = outputPosition_;
+    entry.Placed = true;
+
+    const std::string display = SlashesToBackslashes(entry.EntryName);
+    if (OnMessage)
+        OnMessage(*this, 0, LoadMessageText(10105, "Copying: ") + display);
+    const std::uint16_t flags = ReadLe16(header + LocalAt::Flags);
+    const std::uint16_t extraLength = ReadLe16(header + LocalAt::ExtraLength);
+    const std::uint32_t localSize = ReadLe32(header + LocalAt::CompressedSize);
+    const bool descriptor = (flags & DescriptorFlag) != 0;
+    if (OnProgress) {
+        const std::uint64_t size = LocalAt::Size + nameLength + extraLength +
+                                   std::uint64_t{localSize} + (descriptor ? DescriptorSize : 0);
+        OnProgress(*this, ProgressType::FileStarted, display, static_cast<std::int64_t>(size));
+    }
+
+    WriteChecked(header, sizeof header, 11028);
+    WriteChecked(name.data(), nameLength, 11028);
+    CopySpanBytes(extraLength, 11018);
+    // With a data descriptor the local header may say 0; the central size holds.
+    CopySpanBytes(localSize != 0 ? localSize : entry.CompressedSize, 11021);
+    if (descriptor)
+        CopySpanBytes(DescriptorSize, 11020);
+}
+
+void TZipArchiver::CopyCentralDirectory(EndOfCentralDirRecord& record) {
+    const std::uint64_t directoryStart = outputPosition_;
+    for (std::size_t i = 0; i < record.TotalEntries; ++i) {
+        unsigned char header[CentralAt::Size];
+        while (input_.Read(header, sizeof header) != sizeof header) {
+            if (!AtEndOfInput())
+                throw EZipArchiver::ForMessage(11013, true);
+            SwitchToDisk(currentDisk_ + 1);
+        }
+        if (ReadLe32(header) != ZipSignature::CentralFile)
+            throw EZipArchiver::ForMessage(11015, true);
+        const std::uint16_t nameLength = ReadLe16(header + CentralAt::NameLength);
+        std::string name(nameLength, '\0');
+        if (input_.Read(name.data(), nameLength) != nameLength)
+            throw EZipArchiver::ForMessage(11017, true);
+
+        // The directory is read in the order pass 1 learnt it, so record i
+        // is this header's own, also among entries that share a name.
+        const std::string text = NameText(name);
+        const std::size_t k = i < headerTable_.size() && headerTable_[i].EntryName == text
+                                  ? i
+                                  : FindHeaderRecord(text, false);
+        // The offset field has 32 bits; a larger value would point elsewhere.
+        if (headerTable_[k].LocalOffset > Largest32)
+            throw EZipArchiver::ForMessage(11029, true);
+        PutLe32(header + CentralAt::LocalHeaderOffset,
+                static_cast<std::uint32_t>(headerTable_[k].LocalOffset));
+        PutLe16(header + CentralAt::StartDisk, 0);
+
+        WriteChecked(header, sizeof header, 11029);
+        WriteChecked(name.data(), nameLength, 11029);
+        CopySpanBytes(ReadLe16(header + CentralAt::ExtraLength), 11019);
+        CopySpanBytes(ReadLe16(header + CentralAt::CommentLength), 11022);
+    }
+    if (directoryStart > Largest32)
+        throw EZipArchiver::ForMessage(11030, true);
+    record.CentralDirStart = static_cast<std::uint32_t>(directoryStart);
+}
+
+void TZipArchiver::CopyEndRecord(EndOfCentralDirRecord& record) {
+    record.ThisDisk = 0;
+    record.CentralDirDisk = 0;
+    // The copy is one disk: all entries are on it, as its readers expect.
+    record.EntriesOnThisDisk = record.TotalEntries;
+    unsigned char image[EndOfCentralDirRecord::Size];
+    EndRecordImage(record, image);
+    WriteChecked(image, sizeof image, 11030);
+    // The last disk's own end record follows its directory; the comment follows it.
+    CopySpanBytes(EndOfCentralDirRecord::Size, 11023, false);
+    CopySpanBytes(record.CommentLength, 11023);
+}
+
+void TZipArchiver::FinishSpanOutput(std::int32_t result, std::string& output) {
+    if (outputHandle_ >= 0) {
+        if (archiveDateKnown_) {
+            timespec times[2];
+            times[0].tv_sec = 0;
+            times[0].tv_nsec = UTIME_OMIT;
+            times[1].tv_sec = static_cast<time_t>(archiveFileDateSeconds_);
+            times[1].tv_nsec = static_cast<long>(archiveFileDateNanoseconds_);
+            futimens(outputHandle_, times);
+        }
+        close(outputHandle_);
+        outputHandle_ = -1;
+        if (result != 0)
+            unlink(output.c_str());
+    }
+    if (result != 0)
+        output.clear();
+}
+
+void TZipArchiver::AllocHeaderTable(std::size_t count) {
+    FreeHeaderTable();
+    headerTable_.resize(count);
+}
+
+void TZipArchiver::FreeHeaderTable() {
+    headerTable_.clear();
+    headerTable_.shrink_to_fit();
+    exactNames_.clear();
+    foldedNames_.clear();
+}
+
+std::size_t TZipArchiver::TakeUnplaced(NameBucket& bucket) const {
+    while (bucket.next < bucket.records.size() && headerTable_[bucket.records[bucket.next]].Placed)
+        ++bucket.next;
+    return bucket.next < bucket.records.size() ? bucket.records[bucket.next] : headerTable_.size();
+}
+
+// A local header takes the first record of its exact name not yet placed,
+// then one whose name differs only in the case of A to Z; entries that share
+// a name thus keep their own records. Failing both, the first record of the
+// name is taken again.
+std::size_t TZipArchiver::FindHeaderRecord(const std::string& name, bool placing) {
+    const auto folded = foldedNames_.find(FoldedName(name));
+    if (folded == foldedNames_.end())
+        throw EZipArchiver::ForMessage(11026, true);
+    if (placing) {
+        const auto exact = exactNames_.find(name);
+        if (exact != exactNames_.end()) {
+            const std::size_t k = TakeUnplaced(exact->second);
+            if (k < headerTable_.size())
+                return k;
+        }
+        const std::size_t k = TakeUnplaced(folded->second);
+        if (k < headerTable_.size())
+            return k;
+    }
+    return folded->second.records.front();
+}
+
+void TZipArchiver::WriteChecked(const void* bytes, std::size_t count, int id) {
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = write(outputHandle_, from + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    outputPosition_ += done;
+    if (done < count)
+        throw EZipArchiver::ForMessage(id, true);
+    if (copyProgress_ && OnProgress)
+        OnProgress(*this, ProgressType::BytesDone, std::string(), static_cast<std::int64_t>(count));
+}
+
+// Copies (or, with `write` false, passes over) `count` input bytes, going on
+// at the start of the next disk whenever a disk ends.
+void TZipArchiver::CopySpanBytes(std::uint64_t count, int id, bool write) {
+    unsigned char buffer[SpanChunk];
+    while (count > 0) {
+        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, SpanChunk));
+        const std::size_t got = input_.Read(buffer, chunk);
+        if (got < chunk && !AtEndOfInput())
+            throw EZipArchiver::ForMessage(id, true);
+        if (got > 0 && write)
+            WriteChecked(buffer, got, id);
+        count -= got;
+        if (got < chunk)
+            SwitchToDisk(currentDisk_ + 1);
+    }
 }
