@@ -367,7 +367,7 @@ class TZipArchiver {
     std::int32_t HandleEngineCallback(const UnpackerCallbackRecord& record);
     void DispatchEngineAction(const UnpackerCallbackRecord& record);
 
-    void RejoinSet(const std::string& source, std::string& output);
+    void RejoinSet(std::string& output);
     void OpenSpanOutput(std::string& output);
     void FindLastDisk(EndOfCentralDirRecord& record);
     std::uint64_t LearnEntries(const EndOfCentralDirRecord& record);

@@ -78,7 +78,8 @@ std::string NameText(const std::string& bytes) {
 std::string WithZipExtension(const std::string& name) {
     const std::size_t slash = name.find_last_of('/');
     const std::size_t dot = name.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? name.substr(0, dot) : name) + ".zip";
 }
 
@@ -115,7 +116,7 @@ std::int32_t TZipArchiver::ReadSpan(const std::string& source, std::string& outp
 
     try {
         try {
-            RejoinSet(source, output);
+            RejoinSet(output);
         } catch (const EZipArchiver& e) {
             result = -7;
             ReportException(e);
@@ -144,7 +145,7 @@ std::int32_t TZipArchiver::ReadSpan(const std::string& source, std::string& outp
     return result;
 }
 
-void TZipArchiver::RejoinSet(const std::string& source, std::string& output) {
+void TZipArchiver::RejoinSet(std::string& output) {
     OpenSpanOutput(output);
 
     EndOfCentralDirRecord record;
@@ -441,7 +442,8 @@ void TZipArchiver::WriteChecked(const void* bytes, std::size_t count, int id) {
 void TZipArchiver::CopySpanBytes(std::uint64_t count, int id, bool write) {
     unsigned char buffer[SpanChunk];
     while (count > 0) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, SpanChunk));
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, SpanChunk));
         const std::size_t got = input_.Read(buffer, chunk);
         if (got < chunk && !AtEndOfInput())
             throw EZipArchiver::ForMessage(id, true);

@@ -56,8 +56,8 @@ std::string EscapedPath(const std::string& path) {
     std::string out;
     for (unsigned char c : path) {
         const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || std::string_view("-_.!~*'()/").find(c) !=
-                                                        std::string_view::npos;
+                          (c >= '0' && c <= '9') ||
+                          std::string_view("-_.!~*'()/").find(c) != std::string_view::npos;
         if (keep) {
             out += static_cast<char>(c);
         } else {
