@@ -1,0 +1,32 @@
+// Replays the directory reader's fuzz seeds and every input the fuzzer once
+// crashed on: each must end in a report or a clean read, never a crash.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/zip/archiver_fixture.h"
+
+namespace fs = std::filesystem;
+
+using ZipFuzzReplay = ArchiverFixture;
+
+TEST_F(ZipFuzzReplay, EveryKeptInputEndsCleanly) {
+    archiver.SetUnattended(true);
+    int replayed = 0;
+    for (const char* folder : {RAVELBOX_ZIP_FUZZ_CORPUS, RAVELBOX_ZIP_FUZZ_REGRESSIONS}) {
+        if (!fs::is_directory(folder)) continue;
+        for (const auto& item : fs::directory_iterator(folder)) {
+            if (!item.is_regular_file()) continue;
+            SCOPED_TRACE(item.path().string());
+            std::ifstream in(item.path(), std::ios::binary);
+            const std::string content{std::istreambuf_iterator<char>(in), {}};
+            reported.clear();
+            ListArchive(content);
+            EXPECT_EQ(archiver.InputHandle(), -1);
+            EXPECT_TRUE(archiver.ZipFilename().empty() || archiver.LastErrorCode() == 0 ||
+                        !reported.empty());
+            ++replayed;
+        }
+    }
+    EXPECT_GT(replayed, 0);
+}
