@@ -179,15 +179,21 @@ StageStatus WinZipAesDecryptor::fail(const char* text) {
     return StageStatus::DataError;
 }
 
-bool WinZipAesDecryptor::startDecryption() {
+const char* WinZipAesDecryptor::startDecryption() {
     DerivedKeys keys;
-    if (!deriveKeys(password_, strength_, header_.data(), keys) ||
-        std::memcmp(keys.verifier(), header_.data() + aesSaltSize(strength_), kAesVerifierSize) !=
-            0) {
-        return false;
+    if (!deriveKeys(password_, strength_, header_.data(), keys)) {
+        return "cannot derive the AES keys";
+    }
+    if (std::memcmp(keys.verifier(), header_.data() + aesSaltSize(strength_), kAesVerifierSize) !=
+        0) {
+        return "wrong password";
     }
     crypto_ = std::make_unique<Crypto>();
-    return crypto_->start(keys, strength_);
+    if (!crypto_->start(keys, strength_)) {
+        crypto_.reset();
+        return "cannot set up AES decryption";
+    }
+    return nullptr;
 }
 
 void WinZipAesDecryptor::decrypt(const uint8_t* cipher, size_t count, uint8_t* plain) {
@@ -236,9 +242,8 @@ StageStatus WinZipAesDecryptor::run(const uint8_t* in, size_t inSize, size_t& co
         if (headerHave_ < headerSize_) {
             return lastInput ? fail("encryption header is truncated") : StageStatus::Ok;
         }
-        if (!startDecryption()) {
-            crypto_.reset();
-            return fail("wrong password");
+        if (const char* error = startDecryption()) {
+            return fail(error);
         }
     }
 

@@ -70,7 +70,7 @@ class WinZipAesDecryptor final : public Stage {
     struct Crypto;
 
     StageStatus fail(const char* text);
-    bool startDecryption();
+    const char* startDecryption();  // the reason it cannot start, or null
     void decrypt(const uint8_t* cipher, size_t count, uint8_t* plain);
     StageStatus finish();
 
