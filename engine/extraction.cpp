@@ -74,12 +74,13 @@ struct DeferredLink {
 class Extraction {
   public:
     Extraction(const uint8_t* data, const JobSettings& settings, const TargetFolder* target,
-               const EventSink& sink, std::vector<EntryPlan> plans)
+               const EventSink& sink, std::vector<EntryPlan> plans, std::vector<Event> archiveNotes)
         : data_(data),
           settings_(settings),
           target_(target),
           sink_(sink),
           plans_(std::move(plans)),
+          archiveNotes_(std::move(archiveNotes)),
           pending_(kLookahead),
           results_(kLookahead),
           umask_(currentUmask()) {}
@@ -119,6 +120,7 @@ class Extraction {
     const TargetFolder* target_;
     const EventSink& sink_;
     std::vector<EntryPlan> plans_;
+    std::vector<Event> archiveNotes_;  // comment and notices, sent after the totals
 
     std::mutex mutex_;
     std::condition_variable eventsReady_;
@@ -189,6 +191,9 @@ int32_t Extraction::run(bool& stopped) {
     }
     emit(UNPACKER_ACTION_FILE_COUNT, 0, static_cast<int64_t>(plans_.size()), {});
     emit(UNPACKER_ACTION_BYTE_TOTAL, 0, static_cast<int64_t>(totalBytes), {});
+    for (Event& note : archiveNotes_) {
+        emit(note.action, note.code, note.amount, std::move(note.text));
+    }
     startWorkers();
     int32_t good = 0;
     for (size_t task = 0; task < plans_.size() && !stopped_; ++task) {
@@ -581,25 +586,18 @@ int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& setti
         stopped = !sink(event);
         return 0;
     }
+    std::vector<Event> notes;
     if (!read.directory.comment.empty()) {
-        Event comment{UNPACKER_ACTION_MESSAGE, 0, 0,
-                      printable(decodeComment(read.directory.comment), true)};
-        if (!sink(comment)) {
-            stopped = true;
-            return 0;
-        }
+        notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,
+                         printable(decodeComment(read.directory.comment), true)});
     }
     if (read.directory.prefixBytes > 0 && settings.verbose) {
-        Event notice{UNPACKER_ACTION_MESSAGE, 0, 0,
-                     settings.archiveName + ": " + std::to_string(read.directory.prefixBytes) +
-                         " bytes of other data precede the archive"};
-        if (!sink(notice)) {
-            stopped = true;
-            return 0;
-        }
+        notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,
+                         settings.archiveName + ": " + std::to_string(read.directory.prefixBytes) +
+                             " bytes of other data precede the archive"});
     }
     std::vector<EntryPlan> plans = planEntries(read.directory, settings, decryptionAvailable());
-    Extraction extraction(data, settings, target, sink, std::move(plans));
+    Extraction extraction(data, settings, target, sink, std::move(plans), std::move(notes));
     return extraction.run(stopped);
 }
 
