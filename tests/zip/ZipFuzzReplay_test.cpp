@@ -14,17 +14,28 @@ TEST_F(ZipFuzzReplay, EveryKeptInputEndsCleanly) {
     archiver.SetUnattended(true);
     int replayed = 0;
     for (const char* folder : {RAVELBOX_ZIP_FUZZ_CORPUS, RAVELBOX_ZIP_FUZZ_REGRESSIONS}) {
-        if (!fs::is_directory(folder)) continue;
+        if (!fs::is_directory(folder))
+            continue;
         for (const auto& item : fs::directory_iterator(folder)) {
-            if (!item.is_regular_file()) continue;
+            if (!item.is_regular_file())
+                continue;
             SCOPED_TRACE(item.path().string());
             std::ifstream in(item.path(), std::ios::binary);
             const std::string content{std::istreambuf_iterator<char>(in), {}};
             reported.clear();
             ListArchive(content);
             EXPECT_EQ(archiver.InputHandle(), -1);
-            EXPECT_TRUE(archiver.ZipFilename().empty() || archiver.LastErrorCode() == 0 ||
-                        !reported.empty());
+            // A read that kept the name reported warnings at most; a failed one ended in an error.
+            const bool failed = archiver.ZipFilename().empty();
+            const std::size_t warnings = failed ? reported.size() - 1 : reported.size();
+            for (std::size_t k = 0; k < warnings && k < reported.size(); ++k) {
+                EXPECT_TRUE(reported[k] == 10203 || reported[k] == 10204) << reported[k];
+            }
+            if (failed) {
+                ASSERT_FALSE(reported.empty());
+                EXPECT_NE(reported.back(), 10203);
+                EXPECT_NE(reported.back(), 10204);
+            }
             ++replayed;
         }
     }
