@@ -69,11 +69,11 @@ inline CliRun runCli(const std::vector<std::string>& args, std::istream* termina
 
 // Runs a shell command line; true when it exited with status 0.
 inline bool shell(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Quotes `text` for the shell.
-inline std::string quoted(const std::string& text) {
+inline std::string shellQuoted(const std::string& text) {
     std::string out = "'";
     for (char c : text)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
