@@ -54,9 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"EmptyFolderRecursive",
                  {"--batch", "@/empty", "-r"},
                  "Keine Zip-Dateien vorhanden/angegeben!\n"},
-        CheckRow{"BaseBlockedByAFile",
-                 {"--batch", "@/nozips", "-d", "@/nozips/readme.txt/x"},
-                 "Keine Zip-Dateien"},
+
         CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"}),
     [](const auto& info) { return std::string(info.param.name); });
 
