@@ -77,21 +77,23 @@ int terminalColumns(int fd) {
     return 80;
 }
 
-// Reads "-p -" from the terminal with echo off, before the run starts.
+// Reads "-p -" before the run starts: from the terminal with echo off, or
+// the first line of a redirected input.
 std::string readHiddenPassword() {
-    std::cerr << clitext::kPasswordPrompt << std::flush;
     termios saved{};
     bool terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
+        std::cerr << clitext::kPasswordPrompt << std::flush;
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
     std::string password;
     std::getline(std::cin, password);
-    if (terminal)
+    if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::cerr << '\n';
+        std::cerr << '\n';
+    }
     return password;
 }
 
