@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/volumes/linux_volumes.h"
 #include "tests/zip/driver/driver_fixture.h"
 
@@ -384,6 +387,75 @@ TEST_F(RealEngineTest, UnpacksASingleFileArchiveByteForByte) {
     archiver.RunExtraction();
     ExpectUnpacked(SampleFiles);
     EXPECT_EQ(archiver.ExtractedCount(), 5) << archiver.LastMessage();
+}
+
+// Enough entries for the central directory to run over several parts of a
+// set split at 64 KiB, plus data that runs over them too.
+std::vector<std::pair<std::string, std::string>> ManyFiles() {
+    std::vector<std::pair<std::string, std::string>> files = SampleFiles;
+    for (int i = 0; i < 800; ++i)
+        files.push_back({"folder" + std::to_string(i % 10) + "/a_rather_long_file_name_" +
+                             std::to_string(i) + ".txt",
+                         std::string(static_cast<std::size_t>(i % 40), 'x')});
+    return files;
+}
+
+TEST_F(RealEngineTest, SplitSetMadeByZipIsRejoinedAndUnpacked) {
+    const auto files = ManyFiles();
+    Pack(files, "-s 64k", folder / "set.zip");
+    ASSERT_TRUE(std::filesystem::exists(folder / "set.z03"));
+    archiver.SetZipFilename(folder / "set.zip");
+    ASSERT_GT(archiver.LastDisk(), 2) << archiver.LastMessage();
+    EXPECT_EQ(archiver.Entries().size(), files.size() + 12);  // with the folder entries
+    std::filesystem::create_directories(folder / "out");
+    std::filesystem::create_directories(folder / "tmp");
+    archiver.SetExtrBaseDir(folder / "out");
+    archiver.SetTempDir(folder / "tmp");
+    archiver.SetExtrOptions({ExtrOptsEnum::ExtrDirNames});
+    archiver.RunExtraction();
+    ExpectUnpacked(files);
+    // The temporary archive is gone after the run.
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));
+}
+
+TEST_F(RealEngineTest, NumberedSetKeepsTheDateOfItsLastPart) {
+    const auto files = ManyFiles();
+    Pack(files, "-s 64k", folder / "set.zip");
+    std::vector<std::string> parts;
+    for (int disk = 1; std::filesystem::exists(folder / ("set.z0" + std::to_string(disk))); ++disk)
+        parts.push_back(folder / ("set.z0" + std::to_string(disk)));
+    parts.push_back(folder / "set.zip");
+    ASSERT_LT(parts.size(), 10u);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        std::filesystem::rename(parts[i], folder / ("backup00" + std::to_string(i + 1) + ".zip"));
+    const std::string last = folder / ("backup00" + std::to_string(parts.size()) + ".zip");
+    const timespec stamp[2] = {{0, UTIME_OMIT}, {981'173'106, 500}};
+    ASSERT_EQ(utimensat(AT_FDCWD, last.c_str(), stamp, 0), 0);
+
+    std::string output = folder / "joined.tmp";
+    archiver.SetHowToDelete(DeleteOpts::htdFinal);
+    ASSERT_EQ(archiver.ReadSpan(last, output), 0) << archiver.LastMessage();
+    EXPECT_EQ(output, folder / "joined.zip");
+    struct stat info;
+    ASSERT_EQ(stat(output.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 981'173'106);
+    EXPECT_EQ(info.st_mtim.tv_nsec, 500);
+    // Another tool reads the copy as a consistent single-disk archive.
+    if (std::system("command -v 7zz >/dev/null 2>&1") == 0) {
+        const std::string test = "7zz t -bso0 -bsp0 '" + output + "'";
+        EXPECT_EQ(std::system(test.c_str()), 0);
+    }
+
+    output = folder.Path() + "/";
+    EXPECT_EQ(archiver.ReadSpan(folder / "backup001.zip", output), -7);
+    EXPECT_EQ(archiver.LastErrorCode(), 11037);
+
+    archiver.SetZipFilename(last);
+    std::filesystem::create_directories(folder / "out");
+    archiver.SetExtrBaseDir(folder / "out");
+    archiver.SetExtrOptions({ExtrOptsEnum::ExtrDirNames});
+    archiver.RunExtraction();
+    ExpectUnpacked(files);
 }
 
 }  // namespace
