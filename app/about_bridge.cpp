@@ -22,10 +22,12 @@ AboutBridge::~AboutBridge() {
     freeaboutlib();
 }
 
-// The shared folder wins over the program's folder; a regular file must exist.
+// The shared folder wins over the program's folder; only absolute folders
+// count, and a regular file must exist there.
 std::string AboutBridge::chooseLibrary() const {
     for (const std::string& dir : {sharedDir_, programDir_}) {
-        if (dir.empty())
+        // A relative folder would load code from whatever the current folder is.
+        if (dir.empty() || dir.front() != '/')
             continue;
         std::filesystem::path candidate = std::filesystem::path(dir) / kAboutLibraryName;
         std::error_code ec;

@@ -12,7 +12,9 @@
 #include "app/qt/qt_toolkit.h"
 #include "support/cfile.h"
 
-#if __has_include("cli/cli.h")
+// The command line is linked when its layer is part of the build (CMake
+// defines RAVELBOX_WITH_CLI then) and its header is there.
+#if __has_include("cli/cli.h") && defined(RAVELBOX_WITH_CLI)
 #include "cli/cli.h"
 #define RAVELBOX_HAS_CLI 1
 #endif

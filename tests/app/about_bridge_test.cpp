@@ -79,6 +79,16 @@ TEST_F(AboutBridgeTest, LibraryWithoutTheEntryIsReleasedAtOnce) {
     EXPECT_FALSE(stillLoaded(dir("shared") + "/libabout.so"));
 }
 
+TEST_F(AboutBridgeTest, ARelativeSharedFolderIsNotSearched) {
+    place(ABOUT_WITH_ENTRY, "shared");
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    AboutBridge bridge("shared", "", nullptr);
+    const bool loaded = bridge.loadaboutlib();
+    fs::current_path(before);
+    EXPECT_FALSE(loaded);
+}
+
 TEST_F(AboutBridgeTest, AFileThatIsNoLibraryFailsSilently) {
     std::ofstream(root / "shared" / "libabout.so") << "not a library";
     AboutBridge bridge(dir("shared"), "", nullptr);
