@@ -35,7 +35,9 @@ class MemoryFile : public VolumeFile {
     std::int64_t position_ = 0;
 };
 
-// One fixed drive holding archive.zip; every other part file is missing.
+// One fixed drive on which archive.zip and every numbered part file of its
+// set (archi001.zip ...) hold the same bytes, so directories that cross disks
+// are reached too.
 class MemoryVolumes : public VolumeSystem {
   public:
     MemoryVolumes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
