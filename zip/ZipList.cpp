@@ -85,7 +85,10 @@ void TZipArchiver::List() {
     if (succeeded) {
         // Moves the lowest stated local header offset by however far the
         // directory really stands from where the end record puts it.
-        archiveStartOffset_ += centralDirOffset_ - static_cast<std::int64_t>(statedStart);
+        // Unsigned arithmetic: a stated start from a Zip64 record may be any 64-bit value.
+        archiveStartOffset_ =
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(archiveStartOffset_) +
+                                      static_cast<std::uint64_t>(centralDirOffset_) - statedStart);
     } else {
         zipFilename_.clear();
         archiveStartOffset_ = 0;
@@ -110,7 +113,12 @@ void TZipArchiver::ReadDirectory(std::uint64_t& statedStart) {
 
     std::int64_t offset = 0;
     if (location.thisDisk == location.centralDirDisk) {
-        offset = location.centralDirEnd - static_cast<std::int64_t>(location.centralDirSize);
+        // The end lies within the file, so only a Zip64 size beyond 2^62 could
+        // overflow; such a directory cannot fit, and -1 makes the seek fail.
+        constexpr std::uint64_t Limit = std::uint64_t{1} << 62;
+        offset = location.centralDirSize < Limit
+                     ? location.centralDirEnd - static_cast<std::int64_t>(location.centralDirSize)
+                     : -1;
     } else {
         SwitchToDisk(static_cast<std::int32_t>(location.centralDirDisk));
         archiveFileSize_ = input_.Length();

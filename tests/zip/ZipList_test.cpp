@@ -240,13 +240,19 @@ TEST_F(ZipList, FileFaultsEndInTheirMessage) {
     rows.push_back({"unknown fault", good, {}, 10202});
     rows.back().faults.onOpen = [] { throw std::runtime_error("disk on fire"); };
     for (Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        reported.clear();
-        volumes.faults = row.faults;
-        ListArchive(row.archive);
-        EXPECT_EQ(reported, std::vector<int>{row.expected});
-        EXPECT_EQ(archiver.ZipFilename(), "");
-        EXPECT_EQ(dirUpdates, static_cast<int>(&row - rows.data()) + 1);
+        for (bool unattended : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (unattended ? " unattended" : ""));
+            reported.clear();
+            toolkit.boxes.clear();
+            dirUpdates = 0;
+            archiver.SetUnattended(unattended);
+            volumes.faults = row.faults;
+            ListArchive(row.archive);
+            EXPECT_EQ(reported, std::vector<int>{row.expected});
+            EXPECT_EQ(MessageBoxes(), unattended ? 0 : 1);
+            EXPECT_EQ(archiver.ZipFilename(), "");
+            EXPECT_EQ(dirUpdates, 1);
+        }
     }
 }
 
@@ -256,6 +262,11 @@ TEST_F(ZipList, QuietSearchReportsAnUnopenableFile) {
     EndOfCentralDirRecord record;
     EXPECT_FALSE(archiver.EndRecordSearch(record, SearchMode::Quiet));
     EXPECT_EQ(reported, std::vector<int>{11002});
+    EXPECT_EQ(MessageBoxes(), 1);
+    archiver.SetUnattended(true);
+    EXPECT_FALSE(archiver.EndRecordSearch(record, SearchMode::Quiet));
+    EXPECT_EQ(MessageBoxes(), 1);
+    reported.pop_back();
     volumes.faults = {};
     volumes.AddFile("/data/a.zip", std::string(100, 'x'));
     EXPECT_FALSE(archiver.EndRecordSearch(record, SearchMode::Quiet));

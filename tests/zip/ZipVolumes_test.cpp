@@ -282,10 +282,15 @@ TEST_F(ZipVolumes, FirstAndMiddleDisksAreRecognised) {
     };
     auto& drive = volumes.AddDrive("/mnt/", DriveKind::Removable);
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        drive.disks[0].label = row.label;
-        ListArchive(row.content, "/mnt/a.zip");
-        EXPECT_EQ(archiver.LastErrorCode(), row.expected);
-        EXPECT_EQ(archiver.LastMessage(), row.text);
+        for (bool unattended : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (unattended ? " unattended" : ""));
+            toolkit.boxes.clear();
+            archiver.SetUnattended(unattended);
+            drive.disks[0].label = row.label;
+            ListArchive(row.content, "/mnt/a.zip");
+            EXPECT_EQ(archiver.LastErrorCode(), row.expected);
+            EXPECT_EQ(archiver.LastMessage(), row.text);
+            EXPECT_EQ(MessageBoxes(), unattended ? 0 : 1);
+        }
     }
 }
