@@ -311,6 +311,56 @@ TEST_F(ExtractTest, LoadFailuresAreReported) {
               "GetUnpackerVersion-Funktion in UNPACKER.DLL nicht gefunden !");
 }
 
+TEST_F(DriverFixture, MultiDiskSetGoesToTheEngineAsATemporaryArchive) {
+    zipimage::Entry entry;
+    entry.data = std::string(3000, 'd');
+    std::string body = std::string("PK\x07\x08", 4) + zipimage::LocalHeader(entry);
+    const std::string first = body.substr(0, 1000);
+    std::string second = body.substr(1000);
+    const std::string central = zipimage::CentralHeader(entry, 4);
+    zipimage::EndRecord end;
+    end.thisDisk = end.centralDirDisk = 1;
+    end.entriesOnThisDisk = end.totalEntries = 1;
+    end.centralDirSize = static_cast<std::uint32_t>(central.size());
+    end.centralDirStart = static_cast<std::uint32_t>(second.size());
+    second += central + zipimage::EndOfCentralDir(end);
+    volumes.AddFile("/data/set002.zip", second);
+    archiver.SetZipFilename("/data/set002.zip");
+    ASSERT_EQ(archiver.LastDisk(), 1) << archiver.LastMessage();
+    archiver.SetTempDir(target.Path());  // no trailing separator
+
+    // The first part is missing: the rejoin fails and the run releases the engine.
+    archiver.RunExtraction();
+    EXPECT_EQ(archiver.LastErrorCode(), 11001);
+    EXPECT_EQ(control.calls, 0);
+    EXPECT_EQ(ZipEngineLink::EngineModule, nullptr);
+    EXPECT_FALSE(archiver.ExtractBusy());
+
+    volumes.AddFile("/data/set001.zip", first);
+    archiver.RunExtraction();
+    ASSERT_EQ(control.calls, 1) << archiver.LastMessage();
+    EXPECT_TRUE(control.archiveExisted);
+    EXPECT_EQ(std::filesystem::path(control.archiveName).parent_path(),
+              std::filesystem::path(target.Path()));
+    EXPECT_FALSE(std::filesystem::exists(control.archiveName));
+    EXPECT_FALSE(archiver.ExtractBusy());
+}
+
+TEST_F(DriverFixture, RelativeArchiveNameStillNamesTheArchiveAfterTheFolderChange) {
+    LinuxVolumes disk;
+    TZipArchiver local(toolkit, disk);
+    local.SetDLLDirectory(EngineDir("full"));
+    WriteFile(target / "in/a.zip", zipimage::Archive({zipimage::Entry{}}));
+    std::filesystem::create_directories(target / "out");
+    ASSERT_EQ(chdir((target / "in").c_str()), 0);
+    local.SetZipFilename("a.zip");
+    local.SetExtrBaseDir(target / "out");
+    local.RunExtraction();
+    ASSERT_EQ(control.calls, 1) << local.LastMessage();
+    EXPECT_TRUE(control.archiveExisted);
+    EXPECT_EQ(control.archiveName, std::filesystem::canonical(target / "in").string() + "/a.zip");
+}
+
 // The real engine, found in its build folder, on an archive made by `zip`.
 class RealEngineTest : public ::testing::Test {
   protected:
