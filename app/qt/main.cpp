@@ -12,6 +12,11 @@
 #include "app/qt/qt_toolkit.h"
 #include "support/cfile.h"
 
+#ifdef RAVELBOX_WITH_ZIP_ADAPTER
+#include "app/zip_archiver_adapter.h"
+#include "platform/volumes/linux_volumes.h"
+#endif
+
 // The command line is linked when its layer is part of the build (CMake
 // defines RAVELBOX_WITH_CLI then) and its header is there.
 #if __has_include("cli/cli.h") && defined(RAVELBOX_WITH_CLI)
@@ -63,9 +68,13 @@ int runWizard(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(kTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     QtToolkit toolkit(kTitle);
-    // Until the component's extraction driver is built, runs say that
-    // unpacking is not available.
+#ifdef RAVELBOX_WITH_ZIP_ADAPTER
+    LinuxVolumes volumes;
+    ZipArchiverAdapter archiver(toolkit, volumes);
+#else
+    // A build without the component's extraction driver says so at every run.
     NoEngineArchiver archiver(toolkit);
+#endif
     AboutBridge about(sharedFolder(), QCoreApplication::applicationDirPath().toStdString(), &app);
     Tmainform mainform(toolkit, archiver, about);
     toolkit.setParentWindow(&mainform);

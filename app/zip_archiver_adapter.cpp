@@ -1,0 +1,109 @@
+// The real archive component behind the wizard: see zip_archiver_adapter.h.
+#include "app/zip_archiver_adapter.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// Component reports that do not spoil an archive: the copy caption, the
+// engine-loaded notice, directory-position and trailing-data warnings, and
+// the unattended-run notice.
+bool isHarmlessComponentId(int id) {
+    switch (id) {
+        case 10105:
+        case 10203:
+        case 10204:
+        case 10502:
+        case 10701:
+            return true;
+        default:
+            return false;
+    }
+}
+
+constexpr int kFirstComponentId = 10101;
+constexpr int kLastComponentId = 11046;
+// Engine codes whose low byte is this or more are warnings about one entry.
+constexpr int kFirstEngineWarning = 40;
+
+}  // namespace
+
+ZipArchiverAdapter::ZipArchiverAdapter(Toolkit& toolkit, VolumeSystem& volumes)
+    : Archiver1(toolkit, volumes) {
+    Archiver1.OnMessage = [this](TZipArchiver& sender, int errCode, const std::string& message) {
+        if (IsFault(sender, errCode, message))
+            faultSeen_ = true;
+    };
+}
+
+void ZipArchiverAdapter::ApplySettings(const ArchiverFixedSettings& settings) {
+    Archiver1.SetVerbose(settings.Verbose);
+    Archiver1.SetTrace(settings.Trace);
+    Archiver1.SetAddCompLevel(settings.AddCompLevel);
+    Archiver1.SetAddOptions({});
+    Archiver1.SetExtrOptions({});
+    Archiver1.SetUnattended(settings.Unattended);
+    Archiver1.SetSFXPath(settings.SFXPath);
+    Archiver1.SetSFXOverWriteMode(static_cast<OvrOpts>(settings.SFXOverWriteMode));
+    Archiver1.SetSFXCaption(settings.SFXCaption);
+    Archiver1.SetKeepFreeOnDisk1(static_cast<std::int32_t>(settings.KeepFreeOnDisk1));
+    Archiver1.SetVersionInfo(settings.VersionInfo);
+}
+
+void ZipArchiverAdapter::SetOnProgress(ProgressHandler handler) {
+    Archiver1.OnProgress = [handler = std::move(handler)](TZipArchiver&, ProgressType kind,
+                                                          const std::string& filename,
+                                                          std::int64_t fileSize) {
+        // Both enumerations carry the same numbers.
+        if (handler)
+            handler(static_cast<port::ProgressType>(kind), filename, fileSize);
+    };
+}
+
+void ZipArchiverAdapter::SetExtrOptions(ExtrOptionSet options) {
+    ExtrOpts set;
+    const std::pair<ExtrOption, ExtrOptsEnum> members[] = {
+        {ExtrOption::ExtrDirNames, ExtrOptsEnum::ExtrDirNames},
+        {ExtrOption::ExtrOverWrite, ExtrOptsEnum::ExtrOverWrite},
+        {ExtrOption::ExtrFreshen, ExtrOptsEnum::ExtrFreshen},
+        {ExtrOption::ExtrUpdate, ExtrOptsEnum::ExtrUpdate},
+        {ExtrOption::ExtrTest, ExtrOptsEnum::ExtrTest}};
+    for (const auto& [ours, theirs] : members)
+        if (options.has(ours))
+            set.Include(theirs);
+    Archiver1.SetExtrOptions(set);
+}
+
+// A new archive starts with a clean slate; reading its directory may already
+// report a fault, which then spoils the archive's run.
+void ZipArchiverAdapter::SetZipFilename(const std::string& path) {
+    faultSeen_ = false;
+    Archiver1.SetZipFilename(path);
+}
+
+// The component unpacks by making the target folder the process's current
+// folder. The wizard puts it back afterwards, so a relative folder typed later
+// means the same as before the run, and an archive whose target folder could
+// not be made does not land in the previous archive's folder.
+bool ZipArchiverAdapter::RunExtraction() {
+    std::error_code ec;
+    const std::filesystem::path before = std::filesystem::current_path(ec);
+    Archiver1.RunExtraction();
+    if (!before.empty())
+        std::filesystem::current_path(before, ec);
+    return !faultSeen_;
+}
+
+bool ZipArchiverAdapter::IsFault(const TZipArchiver& sender, int errCode,
+                                 const std::string& message) {
+    if (errCode != 0)
+        return (errCode & 255) < kFirstEngineWarning;
+    // The component stores its id and text before it calls OnMessage; other
+    // code-0 messages are engine notices.
+    const int id = sender.LastErrorCode();
+    const bool ownReport =
+        id >= kFirstComponentId && id <= kLastComponentId && sender.LastMessage() == message;
+    return ownReport && !isHarmlessComponentId(id);
+}
