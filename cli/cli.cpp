@@ -13,6 +13,7 @@
 #include "cli/batch_mode.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/zip_batch_archiver.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
 #include "zip/ZipArch.h"
@@ -53,6 +54,7 @@ void printVersion(const CliStreams& streams) {
     LinuxVolumes volumes;
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetUnattended(true);  // a missing engine is told as version 0 below
+    archiver.SetDLLDirectory(ZipBatchArchiver::ProgramFolder());
     std::int32_t engine = archiver.QueryEngineVersion();
     streams.out << "ravelbox " << RAVELBOX_VERSION << '\n'
                 << "Archivkomponente " << archiver.VersionInfo() << '\n'

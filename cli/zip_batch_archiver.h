@@ -10,7 +10,8 @@
 class ZipBatchArchiver : public BatchArchiver {
   public:
     // The component keeps the settings it is made with: boxes on (they become
-    // lines through the console toolkit), no trace, no verbose engine.
+    // lines through the console toolkit), no trace, no verbose engine. The
+    // engine is looked for beside the program first.
     ZipBatchArchiver(Toolkit& toolkit, VolumeSystem& volumes);
 
     void SetOnProgress(ProgressHandler handler) override;
@@ -23,6 +24,10 @@ class ZipBatchArchiver : public BatchArchiver {
     void SetZipFilename(const std::string& path) override { archiver_.SetZipFilename(path); }
     void RunExtraction() override { archiver_.RunExtraction(); }
     void SetCancelRequested(bool value) override { archiver_.SetCancelRequested(value); }
+
+    // The folder of the running program, where libunpacker.so is installed
+    // beside it; empty when it cannot be found.
+    static std::string ProgramFolder();
 
     // Weighs one OnMessage call. The component passes its own reports with
     // code 0 after storing their id and text; the engine passes its code.
