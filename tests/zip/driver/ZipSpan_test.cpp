@@ -172,6 +172,20 @@ TEST_F(SpanTest, EarlierPartGivenAsLastIsRefused) {
               "des Satzes ein");
 }
 
+TEST_F(SpanTest, SplitPartsAreFoundByTheirNames) {
+    const spanimage::Stream set = spanimage::Build(ThreeEntries, ThreeDisks);
+    volumes.AddFile("/data/set.z01", set.parts[0]);
+    volumes.AddFile("/data/set.z02", set.parts[1]);
+    volumes.AddFile("/data/set.zip", set.parts[2]);
+    ASSERT_EQ(Rejoin("/data/set.zip"), 0) << archiver.LastMessage();
+    EXPECT_EQ(ReadFile(output), spanimage::Rejoined(ThreeEntries, ThreeDisks));
+    EXPECT_EQ(Rejoin("/data/set.z01"), -7);
+    EXPECT_EQ(archiver.LastErrorCode(), 11037);
+    EXPECT_EQ(Rejoin("/data/set.z02"), -7);
+    EXPECT_EQ(archiver.LastErrorCode(), 11038);
+    EXPECT_NE(archiver.LastMessage().find("Nr. 2 "), std::string::npos);
+}
+
 TEST_F(SpanTest, DescriptorEntriesTakeTheCentralSize) {
     const spanimage::Options options = MakeOptions({2000}, "", true);
     AddNumberedParts(spanimage::Build(ThreeEntries, options));
