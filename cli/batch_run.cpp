@@ -189,7 +189,9 @@ std::string batchSummary(const BatchOutcome& outcome) {
     std::string text;
     if (outcome.stopped || !outcome.cancelledArchive.empty())
         text += std::string(clitext::kStoppedText) + "\n";
-    text += archiveCount(outcome.started) + clitext::kUnpacked;
+    // A cancelled archive was started but not unpacked.
+    int unpacked = outcome.started - (outcome.cancelledArchive.empty() ? 0 : 1);
+    text += archiveCount(unpacked) + clitext::kUnpacked;
     if (outcome.failed.empty())
         text += clitext::kNoErrors;
     else

@@ -283,7 +283,13 @@ TEST_F(BatchRunTest, SecondInterruptCancelsTheCurrentArchive) {
     EXPECT_EQ(outcome.cancelledArchive, "a.zip");
     EXPECT_EQ(outcome.started, 1);
     EXPECT_EQ(outcome.exitCode(), 130);
-    EXPECT_NE(batchSummary(outcome).find("Abgebrochen: a.zip\n"), std::string::npos);
+    EXPECT_EQ(batchSummary(outcome),
+              "Sie haben den Entpackvorgang abgebrochen.\n"
+              "0 Zip-Dateien entpackt, keine Fehler\n"
+              "Abgebrochen: a.zip\n"
+              "1 Zip-Datei übersprungen\n"
+              "Zielverzeichnis: \"" +
+                  settings.base + "/\"\n");
 }
 
 TEST_F(BatchRunTest, ProgressLineIsClearedBeforeEveryMessageLine) {
