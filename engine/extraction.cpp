@@ -66,6 +66,12 @@ struct TaskResult {
     std::string linkTarget;
 };
 
+// A worker's last opened folder: consecutive entries usually share one.
+struct FolderCache {
+    std::vector<std::string> parts;
+    UniqueFd fd;
+};
+
 struct DeferredLink {
     size_t task;
     std::string target;
@@ -110,8 +116,14 @@ class Extraction {
 
     // Worker threads.
     void workerLoop(unsigned worker);
-    void process(size_t task, uint8_t* buffer);
-    void processData(size_t task, uint8_t* buffer, TaskResult& result);
+    void process(size_t task, uint8_t* buffer, FolderCache& folders);
+    void processData(size_t task, uint8_t* buffer, FolderCache& folders, TaskResult& result);
+    UniqueFd openEntryFolder(const EntryPlan& plan, FolderCache& folders, std::string& error,
+                             bool& missing) const;
+    // Overwriting without time rules: no need to look at the file first.
+    bool plainOverwrite() const {
+        return settings_.overwrite && !settings_.update && !settings_.freshen;
+    }
     void push(WorkerEvent event);
     void pushMessage(size_t task, MessageCode code, const std::string& text);
 
@@ -334,8 +346,11 @@ bool Extraction::commitFile(size_t task, TaskResult& result) {
     const EntryPlan& plan = plans_[task];
     const std::string& name = plan.parts.back();
     // Checked again: an earlier entry of the same name may have landed since.
+    // Plain overwriting needs no look: a folder in the way fails the rename.
     Decision decision =
-        decide(settings_, TargetFolder::inspect(result.folder.get(), name), plan.mtime);
+        plainOverwrite()
+            ? Decision::Replace
+            : decide(settings_, TargetFolder::inspect(result.folder.get(), name), plan.mtime);
     if (decision != Decision::Write && decision != Decision::Replace) {
         reportDecision(plan, decision);
         return false;
@@ -435,6 +450,7 @@ void Extraction::removeLeftovers() {
 
 void Extraction::workerLoop(unsigned) {
     std::vector<uint8_t> buffer(kChunkSize);
+    FolderCache folders;
     for (;;) {
         size_t task;
         {
@@ -448,7 +464,7 @@ void Extraction::workerLoop(unsigned) {
             }
             task = nextTask_++;
         }
-        process(task, buffer.data());
+        process(task, buffer.data(), folders);
     }
 }
 
@@ -469,12 +485,12 @@ void Extraction::pushMessage(size_t task, MessageCode code, const std::string& t
     push(std::move(event));
 }
 
-void Extraction::process(size_t task, uint8_t* buffer) {
+void Extraction::process(size_t task, uint8_t* buffer, FolderCache& folders) {
     TaskResult& result = results_[task % kLookahead];
     try {
         const EntryPlan& plan = plans_[task];
         if (plan.kind == EntryKind::File || plan.kind == EntryKind::Link) {
-            processData(task, buffer, result);
+            processData(task, buffer, folders, result);
         } else {
             result.ok = plan.kind == EntryKind::Directory;
         }
@@ -488,7 +504,24 @@ void Extraction::process(size_t task, uint8_t* buffer) {
     push(std::move(done));
 }
 
-void Extraction::processData(size_t task, uint8_t* buffer, TaskResult& result) {
+UniqueFd Extraction::openEntryFolder(const EntryPlan& plan, FolderCache& folders,
+                                     std::string& error, bool& missing) const {
+    size_t depth = plan.parts.size() - 1;
+    bool same = folders.fd.valid() && folders.parts.size() == depth &&
+                std::equal(folders.parts.begin(), folders.parts.end(), plan.parts.begin());
+    if (same) {
+        return UniqueFd(fcntl(folders.fd.get(), F_DUPFD_CLOEXEC, 0));
+    }
+    UniqueFd folder = target_->openFolder(plan.parts, depth, !settings_.freshen, error, &missing);
+    if (folder.valid()) {
+        folders.parts.assign(plan.parts.begin(), plan.parts.begin() + depth);
+        folders.fd.reset(fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    }
+    return folder;
+}
+
+void Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
+                             TaskResult& result) {
     const EntryPlan& plan = plans_[task];
     const ZipEntry& entry = *plan.entry;
     bool isLink = plan.kind == EntryKind::Link;
@@ -496,8 +529,7 @@ void Extraction::processData(size_t task, uint8_t* buffer, TaskResult& result) {
     if (writing() && !isLink) {
         std::string error;
         bool missing = false;
-        UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size() - 1, !settings_.freshen,
-                                              error, &missing);
+        UniqueFd folder = openEntryFolder(plan, folders, error, missing);
         if (!folder.valid()) {
             if (!(settings_.freshen && missing)) {
                 pushMessage(task, MessageCode::WriteError, error);
@@ -507,7 +539,10 @@ void Extraction::processData(size_t task, uint8_t* buffer, TaskResult& result) {
             return;
         }
         Decision decision =
-            decide(settings_, TargetFolder::inspect(folder.get(), plan.parts.back()), plan.mtime);
+            plainOverwrite()
+                ? Decision::Replace
+                : decide(settings_, TargetFolder::inspect(folder.get(), plan.parts.back()),
+                         plan.mtime);
         if (decision != Decision::Write && decision != Decision::Replace) {
             // The calling thread reports it when it commits.
             result.ok = true;

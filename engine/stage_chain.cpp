@@ -1,6 +1,9 @@
 // The pull loop that drives a chain of stages.
 #include "engine/stage_chain.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,8 +12,9 @@ namespace {
 
 constexpr size_t kLinkBuffer = 256 * 1024;
 // The first stage gets the mapped bytes in slices of this size, so library
-// calls with 32-bit lengths never see more.
-constexpr size_t kInputSlice = size_t{64} << 20;
+// calls with 32-bit lengths never see more. The kernel is asked to read each
+// slice ahead of the decoder, so page faults do not stall it.
+constexpr size_t kInputSlice = size_t{8} << 20;
 
 }  // namespace
 
@@ -26,6 +30,18 @@ StageStatus StageChain::pull(uint8_t* out, size_t outSize, size_t& produced) {
         return fail(0, "no decoder");
     }
     return pullFrom(links_.size() - 1, out, outSize, produced);
+}
+
+void StageChain::adviseReadAhead() {
+    if (advised_ >= size_ || position_ + kInputSlice <= advised_) {
+        return;
+    }
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    size_t end = std::min(size_, std::max(advised_, position_) + 2 * kInputSlice);
+    auto first = reinterpret_cast<uintptr_t>(data_ + std::max(advised_, position_)) & ~(page - 1);
+    auto last = reinterpret_cast<uintptr_t>(data_ + end);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_WILLNEED);
+    advised_ = end;
 }
 
 StageStatus StageChain::drainEarlierStages() {
@@ -85,6 +101,7 @@ StageStatus StageChain::pullFrom(size_t index, uint8_t* out, size_t outSize, siz
         size_t available;
         bool last;
         if (index == 0) {
+            adviseReadAhead();
             in = data_ + position_;
             available = std::min(size_ - position_, kInputSlice);
             last = position_ + available == size_;

@@ -44,11 +44,13 @@ class StageChain {
 
     StageStatus pullFrom(size_t index, uint8_t* out, size_t outSize, size_t& produced);
     StageStatus refill(size_t index);
+    void adviseReadAhead();
     StageStatus fail(size_t index, std::string text);
 
     const uint8_t* data_;
     size_t size_;
     size_t position_ = 0;
+    size_t advised_ = 0;
     std::vector<Link> links_;
     size_t failedStage_ = 0;
     std::string message_;
