@@ -10,6 +10,18 @@
  * Ownership: every address in a job belongs to the caller. The engine only
  * reads them during UnpackerExec, never changes the job, and keeps no address
  * from a job or a callback record after it returns.
+ *
+ * Layout: this engine reports a version of 152 or more, so callers hand it the
+ * compact layout (UnpackerJob). It also accepts the long layout
+ * (UnpackerJobLong) of older callers; the position of the end marker tells
+ * the two apart. A job with neither marker gets message code 1 and nothing
+ * else is done.
+ *
+ * Threads: UnpackerExec runs on the calling thread and makes every callback
+ * on it, synchronously, with the job's CallerObject. The engine decodes on
+ * worker threads of its own, which it ends before it returns. A non-zero
+ * answer from the callback stops the job soon after; action 3 follows in
+ * every case. Extracted files land below the process's current folder.
  */
 #ifndef RAVELBOX_ENGINE_UNPACKER_H
 #define RAVELBOX_ENGINE_UNPACKER_H
@@ -94,9 +106,10 @@ typedef struct UnpackerJobLong {
 } UnpackerJobLong;
 
 /* Runs the job (an UnpackerJob, or an UnpackerJobLong for old callers) and
- * returns the number of entries extracted, or tested, without error. */
+ * returns the number of entries extracted, or tested, without error. Never
+ * throws, never prints; every problem arrives as callback action 4. */
 typedef int32_t (*UnpackerExecFn)(void* job);
-/* The engine's version number. */
+/* The engine's version number: 152 or more. */
 typedef int32_t (*GetUnpackerVersionFn)(void);
 
 int32_t UnpackerExec(void* job);
