@@ -387,3 +387,20 @@ TEST_F(ZipList, Zip64LocatorWithoutItsRecord) {
     ListArchive(local + central + tail + EndOfCentralDir(EndFor(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)));
     EXPECT_EQ(reported, std::vector<int>{11011});
 }
+
+TEST_F(ZipList, HundredThousandEntries) {
+    std::string central;
+    Entry e;
+    e.data.clear();
+    const std::string local = LocalHeader(e);
+    const std::uint64_t count = 100000;
+    for (std::uint64_t i = 0; i < count; ++i)
+        central += CentralHeader(e, 0);
+    const std::string archive =
+        local + central +
+        Zip64Tail(count, central.size(), local.size(), local.size() + central.size()) +
+        EndOfCentralDir(EndFor(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF));
+    ListArchive(archive);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(archiver.Entries().size(), count);
+}

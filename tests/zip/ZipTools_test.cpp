@@ -83,17 +83,18 @@ TEST_F(ZipTools, PythonZipfileArchive) {
     EXPECT_EQ(archiver.DriveRoot().back(), '/');
 }
 
-TEST_F(ZipTools, HundredThousandEntriesThroughZip64) {
+TEST_F(ZipTools, PythonZip64EndRecordsForManyEntries) {
     if (!HaveTool("python3"))
         GTEST_SKIP() << "python3 missing";
+    // More entries than the plain end record can count.
     Run("python3 -c \"import zipfile\n"
         "with zipfile.ZipFile('many.zip', 'w') as z:\n"
-        "    for i in range(100000): z.writestr('f%06d' % i, '')\n\"");
+        "    for i in range(66000): z.writestr('f%06d' % i, '')\n\"");
     List(dir / "many.zip");
     EXPECT_TRUE(reported.empty());
-    ASSERT_EQ(archiver.Entries().size(), 100000u);
+    ASSERT_EQ(archiver.Entries().size(), 66000u);
     EXPECT_EQ(archiver.Entries().front().FileName, "f000000");
-    EXPECT_EQ(archiver.Entries().back().FileName, "f099999");
+    EXPECT_EQ(archiver.Entries().back().FileName, "f065999");
 }
 
 TEST_F(ZipTools, InfoZipArchivesWithCommentAndPrefix) {
