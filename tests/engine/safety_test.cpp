@@ -1,9 +1,11 @@
 // Nothing leaves the current folder and nothing good is lost: hostile names,
 // links, overlapping entries, and damaged entries next to existing files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +159,35 @@ TEST_F(EngineTest, ADamagedEntryLeavesTheExistingFileAlone) {
         ++entries;
     }
     EXPECT_EQ(entries, 1u);
+}
+
+// A full disk (here: the file size limit) fails the entry; the file it would
+// have replaced stays as it was and no partial file remains.
+TEST_F(EngineTest, AFailedWriteKeepsTheOldFile) {
+    writeFile("victim.txt", "precious");
+    writeFile("../big.zip", buildZip({entry("victim.txt", std::string(300000, 'n'), 8),
+                                      entry("small.txt", "fits")}));
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 100000;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    JobRun job;
+    job.archive = "../big.zip";
+    job.overwrite = true;
+    job.run();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(job.result, 1);
+    EXPECT_TRUE(job.hasCode(static_cast<int32_t>(MessageCode::WriteError))) << job.messages();
+    EXPECT_EQ(readFile("victim.txt"), "precious");
+    EXPECT_EQ(readFile("small.txt"), "fits");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& item : fs::directory_iterator(".")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u);
 }
 
 // Data that grows past its declared size is cut off without writing it all.
