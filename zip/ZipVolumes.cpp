@@ -1,5 +1,6 @@
 // The disk layer of TZipArchiver: checks the archive's drive, asks for the
 // disks of a multi-disk set and opens the archive file on the wanted disk.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
