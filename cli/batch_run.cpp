@@ -159,8 +159,13 @@ void BatchRun::checkInterrupts() {
 
 void BatchRun::onReport(const ArchiverReport& report) {
     bool shown = console_.takeShown(report.text);
-    if (report.severity == ReportSeverity::Info)
+    if (report.severity == ReportSeverity::Info) {
+        // The engine's notices are the archive comment: shown, as other
+        // extractors do; the component's are load and copy captions.
+        if (report.origin == ReportOrigin::Engine && !report.text.empty())
+            console_.printLine(report.text);
         return;
+    }
     if (!shown) {
         if (report.origin == ReportOrigin::Engine) {
             const char* kind =

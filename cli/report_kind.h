@@ -1,6 +1,7 @@
 // How the command line weighs what the archive component and the engine
 // report: an error makes the archive count as failed, a warning is shown but
-// does not, and information is not shown at all.
+// does not, and information is shown only when the engine sends it (the
+// archive comment).
 #pragma once
 
 #include <string>

@@ -11,15 +11,29 @@
 
 namespace {
 
+// One report reaching OnMessage: from the component's table (ReportMessage),
+// from the engine (through the real callback), or a caption of the rejoin.
+enum class Source { Component, Engine, RejoinCaption };
+
 struct WeighRow {
     const char* name;
-    int componentId;  // reported through ReportMessage first, 0 for none
-    int errCode;      // the OnMessage code
+    int earlierId;  // a component report made before, 0 for none
+    Source source;
+    int code;  // the component's id, or the engine's message code
     ReportOrigin origin;
     ReportSeverity severity;
 };
 
 class WeighTable : public ::testing::TestWithParam<WeighRow> {};
+
+void engineMessage(TZipArchiver& archiver, int code, const std::string& text) {
+    UnpackerCallbackRecord record{};
+    record.CallerObject = &archiver;
+    record.Action = UNPACKER_ACTION_MESSAGE;
+    record.MessageCode = code;
+    text.copy(record.MessageText, sizeof record.MessageText - 1);
+    TZipArchiver::EngineCallback(&record);
+}
 
 TEST_P(WeighTable, OriginAndSeverity) {
     const WeighRow& row = GetParam();
@@ -27,48 +41,73 @@ TEST_P(WeighTable, OriginAndSeverity) {
     LinuxVolumes volumes;
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetUnattended(true);
-    ArchiverReport seen;
-    int calls = 0;
+    if (row.earlierId != 0)
+        archiver.ReportMessage(row.earlierId);
+    std::vector<ArchiverReport> seen;
     archiver.OnMessage = [&](TZipArchiver& sender, int errCode, const std::string& text) {
-        seen = ZipBatchArchiver::Weigh(sender, errCode, text);
-        ++calls;
+        seen.push_back(ZipBatchArchiver::Weigh(sender, errCode, text));
     };
-    if (row.componentId != 0)
-        archiver.ReportMessage(row.componentId);
-    if (row.errCode != 0 || row.componentId == 0)
-        archiver.OnMessage(archiver, row.errCode, "name.txt: engine text");
-    EXPECT_GE(calls, 1);
-    EXPECT_EQ(seen.origin, row.origin);
-    EXPECT_EQ(seen.severity, row.severity);
+    switch (row.source) {
+        case Source::Component:
+            archiver.ReportMessage(row.code);
+            break;
+        case Source::Engine:
+            engineMessage(archiver, row.code, "Dies ist der Archivkommentar.");
+            break;
+        case Source::RejoinCaption:
+            archiver.OnMessage(archiver, 0, "Kopiere von:teil.txt");
+            break;
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].origin, row.origin);
+    EXPECT_EQ(seen[0].severity, row.severity);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, WeighTable,
-    ::testing::Values(
-        WeighRow{"NotAnArchive", 11036, 0, ReportOrigin::Component, ReportSeverity::Error},
-        WeighRow{"NoArchiveGiven", 10102, 0, ReportOrigin::Component, ReportSeverity::Error},
-        WeighRow{"EngineMissing", 10704, 0, ReportOrigin::Component, ReportSeverity::Error},
-        WeighRow{"TrailingData", 10204, 0, ReportOrigin::Component, ReportSeverity::Warning},
-        WeighRow{"StructureWarning", 10203, 0, ReportOrigin::Component, ReportSeverity::Warning},
-        WeighRow{"EngineLoaded", 10701, 0, ReportOrigin::Component, ReportSeverity::Info},
-        WeighRow{"EngineNotice", 0, 0, ReportOrigin::Engine, ReportSeverity::Info},
-        WeighRow{"EngineCrcError", 0, 25, ReportOrigin::Engine, ReportSeverity::Error},
-        WeighRow{"EngineJobError", 0, 3, ReportOrigin::Engine, ReportSeverity::Error},
-        WeighRow{"EngineFileKept", 0, 40, ReportOrigin::Engine, ReportSeverity::Warning},
-        WeighRow{"EngineHighBitsError", 0, 0x300 | 24, ReportOrigin::Engine,
-                 ReportSeverity::Error}),
+    ::testing::Values(WeighRow{"NotAnArchive", 0, Source::Component, 11036, ReportOrigin::Component,
+                               ReportSeverity::Error},
+                      WeighRow{"SameFaultTwice", 11036, Source::Component, 11036,
+                               ReportOrigin::Component, ReportSeverity::Error},
+                      WeighRow{"EngineMissing", 0, Source::Component, 10704,
+                               ReportOrigin::Component, ReportSeverity::Error},
+                      WeighRow{"TrailingData", 0, Source::Component, 10204, ReportOrigin::Component,
+                               ReportSeverity::Warning},
+                      WeighRow{"StructureWarning", 0, Source::Component, 10203,
+                               ReportOrigin::Component, ReportSeverity::Warning},
+                      WeighRow{"EngineLoaded", 0, Source::Component, 10701, ReportOrigin::Component,
+                               ReportSeverity::Info},
+                      // The comment arrives as a notice that stores its text but keeps the
+                      // id of the structure warning made while the directory was read.
+                      WeighRow{"CommentAfterWarning", 10203, Source::Engine, 0,
+                               ReportOrigin::Engine, ReportSeverity::Info},
+                      WeighRow{"CommentAfterFault", 11036, Source::Engine, 0, ReportOrigin::Engine,
+                               ReportSeverity::Info},
+                      WeighRow{"RejoinCaption", 10204, Source::RejoinCaption, 0,
+                               ReportOrigin::Component, ReportSeverity::Info},
+                      WeighRow{"EngineCrcError", 0, Source::Engine, 25, ReportOrigin::Engine,
+                               ReportSeverity::Error},
+                      WeighRow{"EngineJobError", 0, Source::Engine, 3, ReportOrigin::Engine,
+                               ReportSeverity::Error},
+                      WeighRow{"EngineFileKept", 0, Source::Engine, 40, ReportOrigin::Engine,
+                               ReportSeverity::Warning},
+                      WeighRow{"EngineHighBitsError", 0, Source::Engine, 0x300 | 24,
+                               ReportOrigin::Engine, ReportSeverity::Error}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WeighComponent, EngineTextAfterAComponentFaultIsNotThatFault) {
+TEST(WeighComponent, FilledPlaceholdersStillMatchTheirId) {
     FakeToolkit toolkit;
     LinuxVolumes volumes;
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetUnattended(true);
-    archiver.ReportMessage(11036);
-    // The engine's notices store their text but keep the component's id.
-    ArchiverReport report = ZipBatchArchiver::Weigh(archiver, 0, "f.txt: skipped");
-    EXPECT_EQ(report.origin, ReportOrigin::Engine);
-    EXPECT_EQ(report.severity, ReportSeverity::Info);
+    ArchiverReport seen;
+    archiver.OnMessage = [&](TZipArchiver& sender, int errCode, const std::string& text) {
+        seen = ZipBatchArchiver::Weigh(sender, errCode, text);
+    };
+    archiver.ReportException(EZipArchiver::ForMessageNumber(11038, 3));
+    EXPECT_EQ(seen.origin, ReportOrigin::Component);
+    EXPECT_EQ(seen.code, 11038);
+    EXPECT_EQ(seen.severity, ReportSeverity::Error);
 }
 
 int previousCalls = 0;
