@@ -93,9 +93,17 @@ int ShellDeleteFile(const std::string& name, DeleteOpts how) {
     struct stat info;
     if (lstat(name.c_str(), &info) != 0)
         return -1;
+    // Only a file stands in the way of the output; a folder is never removed.
+    if (S_ISDIR(info.st_mode))
+        return 1;
     if (how == DeleteOpts::htdAllowUndo)
         return MoveToTrash(name) ? 0 : 1;
     return unlink(name.c_str()) == 0 ? 0 : 1;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -181,6 +189,9 @@ void TZipArchiver::RejoinSet(std::string& output) {
 }
 
 void TZipArchiver::OpenSpanOutput(std::string& output) {
+    // An existing folder named without its final '/' is still a folder.
+    if (!output.empty() && output.back() != '/' && IsFolder(output))
+        output += '/';
     if (output.empty() || output.back() == '/') {
         // The file is made under a fresh unique name in one step, so no other
         // process can put a file or link of that name in its place.

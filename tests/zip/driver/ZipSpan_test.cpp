@@ -279,6 +279,12 @@ TEST_F(SpanTest, ExistingOutputFileIsTrashedOrDeleted) {
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + target.Path() + "/old.tmp\nDeletionDate=", 0), 0u)
         << info;
 
+    // A folder named without its final separator is used as a folder, never removed.
+    output = target.Path();
+    ASSERT_EQ(archiver.ReadSpan("/data/backup003.zip", output), 0);
+    EXPECT_EQ(fs::path(output).parent_path(), fs::path(target.Path()));
+    EXPECT_EQ(fs::path(output).extension(), ".zip");
+
     archiver.SetHowToDelete(DeleteOpts::htdFinal);
     output = target / "old.zip";
     ASSERT_EQ(archiver.ReadSpan("/data/backup003.zip", output), 0);
