@@ -228,6 +228,18 @@ class LzmaStage : public LzmaStreamStage {
             return false;
         }
         auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+        // No match reaches back past the start of the data, so a dictionary
+        // larger than the entry is never needed; this bounds the memory a
+        // hostile header can ask for.
+        uint64_t needed = std::max<uint64_t>(size_, LZMA_DICT_SIZE_MIN);
+        if (options->dict_size > needed) {
+            options->dict_size = static_cast<uint32_t>(needed);
+        }
+        if (options->dict_size > kXzMemoryLimit) {
+            free(options);
+            fail("the data needs more memory than allowed");
+            return false;
+        }
         // With the size known, the end marker may or may not follow it.
         filters[0].id = LZMA_FILTER_LZMA1EXT;
         options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
