@@ -271,6 +271,8 @@ void TZipArchiver::RunExtraction() {
         std::string place = tempDir_.empty() ? SystemTempFolder() : WithTrailingSlash(tempDir_);
         if (ReadSpan(zipFilename_, place) != 0)
             return;
+        // The rejoin clears the busy flag as it ends; the run is still going.
+        extractBusy_ = true;
         temporary.Take(place);
         archiveName = place;
     }

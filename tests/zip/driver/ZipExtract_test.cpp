@@ -337,6 +337,9 @@ TEST_F(DriverFixture, MultiDiskSetGoesToTheEngineAsATemporaryArchive) {
     EXPECT_FALSE(archiver.ExtractBusy());
 
     volumes.AddFile("/data/set001.zip", first);
+    // A run started from a handler during the engine run returns at once.
+    control.script = {{1, 0, 1, "a"}};
+    toolkit.onProcessMessages = [this] { archiver.RunExtraction(); };
     archiver.RunExtraction();
     ASSERT_EQ(control.calls, 1) << archiver.LastMessage();
     EXPECT_TRUE(control.archiveExisted);

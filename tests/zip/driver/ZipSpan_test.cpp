@@ -285,6 +285,13 @@ TEST_F(SpanTest, ExistingOutputFileIsTrashedOrDeleted) {
     EXPECT_EQ(fs::path(output).parent_path(), fs::path(target.Path()));
     EXPECT_EQ(fs::path(output).extension(), ".zip");
 
+    // A trash that cannot be made leaves the file where it was.
+    setenv("XDG_DATA_HOME", (target / "old.zip").c_str(), 1);
+    WriteFile(target / "kept.tmp", "kept");
+    output = target / "kept.tmp";
+    ASSERT_EQ(archiver.ReadSpan("/data/backup003.zip", output), 0);
+    EXPECT_EQ(ReadFile(target / "kept.tmp"), "kept");
+
     archiver.SetHowToDelete(DeleteOpts::htdFinal);
     output = target / "old.zip";
     ASSERT_EQ(archiver.ReadSpan("/data/backup003.zip", output), 0);
