@@ -67,8 +67,13 @@ int runListMode(const CliOptions& options, const CliStreams& streams) {
         streams.err << "ravelbox: " << clitext::kNoArchiveNamed << '\n';
         return kExitUsage;
     }
-    ConsoleToolkit questions(streams.terminalIn, streams.err);
     LinuxVolumes volumes;
+    // The reader passes over a missing file without a word.
+    if (!volumes.fileExists(options.archive)) {
+        streams.err << "ravelbox: " << clitext::kArchiveNotFound << options.archive << '\n';
+        return kExitUsage;
+    }
+    ConsoleToolkit questions(streams.terminalIn, streams.err);
     return listArchive(options.archive, questions, volumes, streams.out, streams.err);
 }
 

@@ -18,6 +18,7 @@ inline constexpr const char* kNoMode = "Bitte --batch ORDNER oder --list ARCHIV 
 inline constexpr const char* kTwoModes = "--batch und --list schließen einander aus.";
 inline constexpr const char* kStrayArgument = "Unerwartetes Argument: ";
 inline constexpr const char* kNoArchiveNamed = "Keine Zip-Datei angegeben!";
+inline constexpr const char* kArchiveNotFound = "Zip-Datei nicht gefunden: ";
 inline constexpr const char* kSeeHelp = "Hilfe: ravelbox --help";
 inline constexpr const char* kBaseNotCreated = "Zielverzeichnis kann nicht angelegt werden: ";
 inline constexpr const char* kTargetNotCreated =

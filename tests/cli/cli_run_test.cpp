@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "@/empty", "-r"},
                  "Keine Zip-Dateien vorhanden/angegeben!\n"},
 
+        CheckRow{
+            "ListMissingArchive", {"--list", "@/nozips/gone.zip"}, "Zip-Datei nicht gefunden: "},
+        CheckRow{"ListFolder", {"--list", "@/nozips"}, "Zip-Datei nicht gefunden: "},
         CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"}),
     [](const auto& info) { return std::string(info.param.name); });
 
