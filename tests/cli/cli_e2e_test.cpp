@@ -221,4 +221,24 @@ TEST_F(BatchFixture, RelativeFoldersHoldForEveryArchive) {
         EXPECT_TRUE(fs::exists(dir / (std::string("out/here/") + file))) << file;
 }
 
+TEST_F(BatchFixture, PasswordFromTheTerminal) {
+    std::string enc = dir.folder("enc");
+    dir.file("plain/secret.txt", "nur mit Passwort\n");
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "plain") + " && zip -q -X -P geheim " +
+                      shellQuoted(enc + "/locked.zip") + " secret.txt"));
+    std::istringstream terminal("geheim\n");
+    CliRun run = runCli({"--batch", enc, "-p", "-", "-q"}, &terminal);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Passwort: \n");
+    EXPECT_EQ(readAll(enc + "/locked/secret.txt"), "nur mit Passwort\n");
+
+    fs::remove_all(enc + "/locked");
+    CliRun without = runCli({"--batch", enc});
+    EXPECT_EQ(without.status, 1);
+    EXPECT_NE(without.err.find("locked.zip: Fehler 22: "), std::string::npos) << without.err;
+    EXPECT_NE(without.out.find("1 Zip-Datei entpackt, 1 mit Fehlern: locked.zip"),
+              std::string::npos)
+        << without.out;
+}
+
 }  // namespace

@@ -127,3 +127,24 @@ TEST(ArchiveListing, MethodsAndDates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own entry blanks the password in its arguments, so the
+// process list stops showing it once the program runs.
+TEST(CliRun, PasswordIsBlankedInTheProgramsArguments) {
+    std::string program = "ravelbox", batch = "--batch", folder = "/nonexistent/folder";
+    std::string shortOption = "-p", secret = "geheim", inlineSecret = "--password=geheim";
+    std::vector<char*> argv = {program.data(),     batch.data(),  folder.data(),
+                               shortOption.data(), secret.data(), nullptr};
+    EXPECT_EQ(runCommandLine(5, argv.data()), 2);
+    EXPECT_STREQ(argv[4], "xxxxxx");
+    EXPECT_STREQ(argv[2], "/nonexistent/folder");
+
+    std::vector<char*> inlineArgv = {program.data(), inlineSecret.data(), batch.data(),
+                                     folder.data(), nullptr};
+    EXPECT_EQ(runCommandLine(4, inlineArgv.data()), 2);
+    EXPECT_STREQ(inlineArgv[1], "--password=xxxxxx");
+}
+
+}  // namespace
