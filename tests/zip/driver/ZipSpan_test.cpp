@@ -262,6 +262,12 @@ TEST_F(SpanTest, RemovableDiskThatIsNotTheLastAsksAndMayBeCancelled) {
     EXPECT_EQ(toolkit.boxes[0].text,
               "Bitte legen Sie die letzte Diskette ein\nin Laufwerk: /media/floppy/");
     EXPECT_EQ(MessageBoxes(), 0);
+
+    // Unattended, no request may be shown at all.
+    archiver.SetUnattended(true);
+    toolkit.boxes.clear();
+    ExpectFailedCleanly(Rejoin("/media/floppy/backup.zip"), -7, 11025);
+    EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 TEST_F(SpanTest, ExistingOutputFileIsTrashedOrDeleted) {
