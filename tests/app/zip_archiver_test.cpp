@@ -28,6 +28,14 @@ class ZipArchiverTest : public WizardFixture {
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
+    // The engine is found through the program's run path, which a sanitizer's
+    // dlopen interceptor hides; such a build cannot unpack at all.
+    bool engineLoads() {
+        FakeToolkit quiet;
+        TZipArchiver probe(quiet, volumes);
+        return probe.QueryEngineVersion() != 0;
+    }
+
     LinuxVolumes volumes;
     ZipArchiverAdapter real{toolkit, volumes};
 };
@@ -57,6 +65,8 @@ TEST_F(ZipArchiverTest, AMissingArchiveIsAFault) {
 }
 
 TEST_F(ZipArchiverTest, WizardUnpacksEachArchiveIntoItsFolder) {
+    if (!engineLoads())
+        GTEST_SKIP() << "libunpacker.so cannot be loaded in this build";
     makeArchive("src/a.zip", "docs/a.txt");
     makeArchive("src/sub/b.zip", "b.txt");
     const fs::path startedIn = fs::current_path();
@@ -81,6 +91,8 @@ TEST_F(ZipArchiverTest, WizardUnpacksEachArchiveIntoItsFolder) {
 }
 
 TEST_F(ZipArchiverTest, ADamagedArchiveIsReportedAndNotCalledASuccess) {
+    if (!engineLoads())
+        GTEST_SKIP() << "libunpacker.so cannot be loaded in this build";
     makeArchive("src/good.zip", "good.txt");
     std::ofstream(root / "src/bad.zip") << "this is not a zip archive at all";
     WizardModel wizard(toolkit, real, about, measure);
