@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -59,9 +60,12 @@ struct WorkerEvent {
     std::string text;
 };
 
+// A folder descriptor shared by a worker's cache and the entries it holds.
+using SharedFd = std::shared_ptr<const UniqueFd>;
+
 struct TaskResult {
     bool ok = false;
-    UniqueFd folder;
+    SharedFd folder;
     std::string temporary;
     std::string linkTarget;
 };
@@ -69,7 +73,7 @@ struct TaskResult {
 // A worker's last opened folder: consecutive entries usually share one.
 struct FolderCache {
     std::vector<std::string> parts;
-    UniqueFd fd;
+    SharedFd fd;
 };
 
 struct DeferredLink {
@@ -117,8 +121,9 @@ class Extraction {
     // Worker threads.
     void workerLoop(unsigned worker);
     void process(size_t task, uint8_t* buffer, FolderCache& folders);
-    void processData(size_t task, uint8_t* buffer, FolderCache& folders, TaskResult& result);
-    UniqueFd openEntryFolder(const EntryPlan& plan, FolderCache& folders, std::string& error,
+    // Returns the bytes written since the last progress event.
+    int64_t processData(size_t task, uint8_t* buffer, FolderCache& folders, TaskResult& result);
+    SharedFd openEntryFolder(const EntryPlan& plan, FolderCache& folders, std::string& error,
                              bool& missing) const;
     // Overwriting without time rules: no need to look at the file first.
     bool plainOverwrite() const {
@@ -289,6 +294,10 @@ bool Extraction::waitForTask(size_t task) {
         }
         for (WorkerEvent& event : ready) {
             if (event.type == WorkerEvent::Done) {
+                // A finished entry's last byte count rides on its Done event.
+                if (event.amount > 0) {
+                    emit(UNPACKER_ACTION_BYTES_DONE, 0, event.amount, {});
+                }
                 return !stopped_;
             }
             forward(event);
@@ -335,8 +344,8 @@ bool Extraction::commit(size_t task) {
                 break;
         }
     }
-    if (!result.temporary.empty() && result.folder.valid()) {
-        TargetFolder::removeName(result.folder.get(), result.temporary);
+    if (!result.temporary.empty() && result.folder) {
+        TargetFolder::removeName(result.folder->get(), result.temporary);
     }
     result = TaskResult{};
     return ok;
@@ -350,7 +359,7 @@ bool Extraction::commitFile(size_t task, TaskResult& result) {
     Decision decision =
         plainOverwrite()
             ? Decision::Replace
-            : decide(settings_, TargetFolder::inspect(result.folder.get(), name), plan.mtime);
+            : decide(settings_, TargetFolder::inspect(result.folder->get(), name), plan.mtime);
     if (decision != Decision::Write && decision != Decision::Replace) {
         reportDecision(plan, decision);
         return false;
@@ -361,7 +370,7 @@ bool Extraction::commitFile(size_t task, TaskResult& result) {
     }
     bool existed = false;
     std::string error;
-    bool moved = TargetFolder::commit(result.folder.get(), result.temporary, name,
+    bool moved = TargetFolder::commit(result.folder->get(), result.temporary, name,
                                       decision == Decision::Replace, existed, error);
     result.temporary.clear();
     if (!moved) {
@@ -441,8 +450,8 @@ void Extraction::finishDirectories() {
 // After a stop: decoded files that were never moved into place go away.
 void Extraction::removeLeftovers() {
     for (TaskResult& result : results_) {
-        if (!result.temporary.empty() && result.folder.valid()) {
-            TargetFolder::removeName(result.folder.get(), result.temporary);
+        if (!result.temporary.empty() && result.folder) {
+            TargetFolder::removeName(result.folder->get(), result.temporary);
         }
         result = TaskResult{};
     }
@@ -487,10 +496,11 @@ void Extraction::pushMessage(size_t task, MessageCode code, const std::string& t
 
 void Extraction::process(size_t task, uint8_t* buffer, FolderCache& folders) {
     TaskResult& result = results_[task % kLookahead];
+    int64_t trailingBytes = 0;
     try {
         const EntryPlan& plan = plans_[task];
         if (plan.kind == EntryKind::File || plan.kind == EntryKind::Link) {
-            processData(task, buffer, folders, result);
+            trailingBytes = processData(task, buffer, folders, result);
         } else {
             result.ok = plan.kind == EntryKind::Directory;
         }
@@ -501,27 +511,29 @@ void Extraction::process(size_t task, uint8_t* buffer, FolderCache& folders) {
     WorkerEvent done;
     done.task = task;
     done.type = WorkerEvent::Done;
+    done.amount = trailingBytes;
     push(std::move(done));
 }
 
-UniqueFd Extraction::openEntryFolder(const EntryPlan& plan, FolderCache& folders,
+SharedFd Extraction::openEntryFolder(const EntryPlan& plan, FolderCache& folders,
                                      std::string& error, bool& missing) const {
     size_t depth = plan.parts.size() - 1;
-    bool same = folders.fd.valid() && folders.parts.size() == depth &&
+    bool same = folders.fd && folders.parts.size() == depth &&
                 std::equal(folders.parts.begin(), folders.parts.end(), plan.parts.begin());
     if (same) {
-        return UniqueFd(fcntl(folders.fd.get(), F_DUPFD_CLOEXEC, 0));
+        return folders.fd;
     }
     UniqueFd folder = target_->openFolder(plan.parts, depth, !settings_.freshen, error, &missing);
-    if (folder.valid()) {
-        folders.parts.assign(plan.parts.begin(), plan.parts.begin() + depth);
-        folders.fd.reset(fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (!folder.valid()) {
+        return nullptr;
     }
-    return folder;
+    folders.parts.assign(plan.parts.begin(), plan.parts.begin() + depth);
+    folders.fd = std::make_shared<const UniqueFd>(std::move(folder));
+    return folders.fd;
 }
 
-void Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
-                             TaskResult& result) {
+int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
+                                TaskResult& result) {
     const EntryPlan& plan = plans_[task];
     const ZipEntry& entry = *plan.entry;
     bool isLink = plan.kind == EntryKind::Link;
@@ -529,30 +541,30 @@ void Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
     if (writing() && !isLink) {
         std::string error;
         bool missing = false;
-        UniqueFd folder = openEntryFolder(plan, folders, error, missing);
-        if (!folder.valid()) {
+        SharedFd folder = openEntryFolder(plan, folders, error, missing);
+        if (!folder) {
             if (!(settings_.freshen && missing)) {
                 pushMessage(task, MessageCode::WriteError, error);
             } else if (settings_.verbose) {
                 pushMessage(task, MessageCode::Notice, "no existing file to freshen; skipped");
             }
-            return;
+            return 0;
         }
         Decision decision =
             plainOverwrite()
                 ? Decision::Replace
-                : decide(settings_, TargetFolder::inspect(folder.get(), plan.parts.back()),
+                : decide(settings_, TargetFolder::inspect(folder->get(), plan.parts.back()),
                          plan.mtime);
         if (decision != Decision::Write && decision != Decision::Replace) {
             // The calling thread reports it when it commits.
             result.ok = true;
             result.folder = std::move(folder);
-            return;
+            return 0;
         }
         mode_t mode = plan.unixMode ? plan.mode : 0666;
-        if (!TargetFolder::createTemporary(folder.get(), mode, file, error)) {
+        if (!TargetFolder::createTemporary(folder->get(), mode, file, error)) {
             pushMessage(task, MessageCode::WriteError, error);
-            return;
+            return 0;
         }
         result.folder = std::move(folder);
         result.temporary = file.name;
@@ -585,7 +597,6 @@ void Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
     };
     DecodeInput input{data_, &settings_.password, &stop_, buffer, kChunkSize};
     DecodeResult decoded = decodeEntry(entry, input, sink);
-    flushProgress(true);
     if (decoded.ok && file.fd.valid()) {
         struct timespec times[2] = {plan.mtime, plan.mtime};
         futimens(file.fd.get(), times);
@@ -596,17 +607,19 @@ void Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
         }
     }
     if (!decoded.ok) {
+        flushProgress(true);  // before the message, so the counts read in order
         file.fd.reset();
         if (!result.temporary.empty()) {
-            TargetFolder::removeName(result.folder.get(), result.temporary);
+            TargetFolder::removeName(result.folder->get(), result.temporary);
             result.temporary.clear();
         }
         if (!decoded.cancelled) {
             pushMessage(task, static_cast<MessageCode>(decoded.code), decoded.text);
         }
-        return;
+        return 0;
     }
     result.ok = true;
+    return static_cast<int64_t>(unreported);
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ void StageChain::adviseReadAhead() {
     if (advised_ >= size_ || position_ + kInputSlice <= advised_) {
         return;
     }
+    if (size_ < kInputSlice) {
+        advised_ = size_;  // the kernel's own read-ahead covers small entries
+        return;
+    }
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     size_t end = std::min(size_, std::max(advised_, position_) + 2 * kInputSlice);
     auto first = reinterpret_cast<uintptr_t>(data_ + std::max(advised_, position_)) & ~(page - 1);
