@@ -17,6 +17,12 @@ extern void* EngineModule;
 extern UnpackerExecFn EngineExecEntry;
 extern GetUnpackerVersionFn EngineVersionEntry;
 
+// The folder of the running program, without a trailing separator; empty
+// when it cannot be told. The engine installed beside the program is looked
+// for there explicitly: a loader wrapped by a sanitizer or another
+// interposer no longer applies the program's own run path.
+std::string ProgramFolder();
+
 // Opens the library at `path` (a bare name goes through the library search);
 // null when it cannot be loaded.
 void* OpenEngineLibrary(const std::string& path);

@@ -182,6 +182,12 @@ void TZipArchiver::LoadEngine() {
         if (IsRegularFile(candidate))
             path = candidate;
     }
+    if (path.empty()) {
+        const std::string folder = ZipEngineLink::ProgramFolder();
+        const std::string besideProgram = folder + "/" + ZipEngineLink::EngineLibraryName;
+        if (!folder.empty() && IsRegularFile(besideProgram))
+            path = besideProgram;
+    }
     if (path.empty())
         path = ZipEngineLink::EngineLibraryName;
     try {
