@@ -173,7 +173,7 @@ TEST_F(ZipTools, FolderGivenAsArchive) {
 }
 
 TEST_F(ZipTools, CorpusIsReadWithoutFalseErrors) {
-    const fs::path corpus = "/work/shared/corpus";
+    const fs::path corpus = RAVELBOX_CORPUS_DIR;
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no corpus";
     // What the directory reader reports for the archives that are not sound
