@@ -1,5 +1,6 @@
-// Replays every input the archive fuzzer ever found troublesome (and the
-// corpus archives as seeds) through the same path the fuzzer takes.
+// Replays the archive fuzzer's kept inputs through the path the fuzzer takes:
+// crash-<fault>.bin files that once failed, seed-*.bin inputs it generated
+// that reach deep into the reader and decoders.
 #include <gtest/gtest.h>
 
 #include <filesystem>
