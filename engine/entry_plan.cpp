@@ -71,9 +71,12 @@ void checkEntry(EntryPlan& plan, const JobSettings& settings, bool decryptionAva
     const ZipEntry& e = *plan.entry;
     if (!e.localProblem.empty()) {
         refuse(plan, MessageCode::BadLocalHeader, e.localProblem);
-    } else if (e.strongEncryption() || (e.encrypted() && e.method == 99 && !e.aes.present)) {
+    } else if (e.strongEncryption()) {
         refuse(plan, MessageCode::UnsupportedEncryption,
                "strong encryption is not supported; entry skipped");
+    } else if (e.method == 99 && !e.aes.present) {
+        refuse(plan, MessageCode::UnsupportedEncryption,
+               "AES-encrypted entry without a valid AES field; entry skipped");
     } else if (!methodSupported(e.effectiveMethod())) {
         char text[120];
         snprintf(text, sizeof text, "unsupported compression method %u (%s); entry skipped",

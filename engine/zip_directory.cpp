@@ -312,6 +312,9 @@ std::optional<Failure> readEntries(const uint8_t* data, size_t size, const EndRe
             return Failure{MessageCode::NotAnArchive, "the central directory is truncated"};
         }
         readExtraFields(extra, e);
+        if (e.method != 99) {
+            e.aes.present = false;  // the AES field means nothing for other methods
+        }
         e.localHeaderOffset += prefix;
         entries.push_back(std::move(e));
     }

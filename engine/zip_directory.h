@@ -42,7 +42,8 @@ struct ZipEntry {
     uint64_t dataOffset = 0;
     std::string localProblem;  // empty when the local header is sound
 
-    bool encrypted() const { return flags & 0x0001; }
+    // Method 99 is always encrypted, whatever the flag says.
+    bool encrypted() const { return (flags & 0x0001) || method == 99; }
     bool strongEncryption() const { return flags & 0x0040; }
     bool utf8Name() const { return flags & 0x0800; }
     bool fromUnix() const { return hostSystem == static_cast<uint8_t>(HostSystem::Unix); }
