@@ -123,6 +123,8 @@ class Extraction {
     void process(size_t task, uint8_t* buffer, FolderCache& folders);
     // Returns the bytes written since the last progress event.
     int64_t processData(size_t task, uint8_t* buffer, FolderCache& folders, TaskResult& result);
+    bool prepareFile(size_t task, FolderCache& folders, TaskResult& result, TemporaryFile& file);
+    static void closeFile(const EntryPlan& plan, TemporaryFile& file, DecodeResult& decoded);
     SharedFd openEntryFolder(const EntryPlan& plan, FolderCache& folders, std::string& error,
                              bool& missing) const;
     // Overwriting without time rules: no need to look at the file first.
@@ -532,44 +534,61 @@ SharedFd Extraction::openEntryFolder(const EntryPlan& plan, FolderCache& folders
     return folders.fd;
 }
 
+// Opens the entry's folder and a temporary file in it. False when there is
+// nothing to write: the reason was reported, or is left for the commit.
+bool Extraction::prepareFile(size_t task, FolderCache& folders, TaskResult& result,
+                             TemporaryFile& file) {
+    const EntryPlan& plan = plans_[task];
+    std::string error;
+    bool missing = false;
+    SharedFd folder = openEntryFolder(plan, folders, error, missing);
+    if (!folder) {
+        if (!(settings_.freshen && missing)) {
+            pushMessage(task, MessageCode::WriteError, error);
+        } else if (settings_.verbose) {
+            pushMessage(task, MessageCode::Notice, "no existing file to freshen; skipped");
+        }
+        return false;
+    }
+    Decision decision =
+        plainOverwrite()
+            ? Decision::Replace
+            : decide(settings_, TargetFolder::inspect(folder->get(), plan.parts.back()),
+                     plan.mtime);
+    if (decision != Decision::Write && decision != Decision::Replace) {
+        result.ok = true;  // the calling thread reports the skip when it commits
+        result.folder = std::move(folder);
+        return false;
+    }
+    mode_t mode = plan.unixMode ? plan.mode : 0666;
+    if (!TargetFolder::createTemporary(folder->get(), mode, file, error)) {
+        pushMessage(task, MessageCode::WriteError, error);
+        return false;
+    }
+    result.folder = std::move(folder);
+    result.temporary = file.name;
+    return true;
+}
+
+// Gives the written file its time and closes it; a failing close is a write error.
+void Extraction::closeFile(const EntryPlan& plan, TemporaryFile& file, DecodeResult& decoded) {
+    struct timespec times[2] = {plan.mtime, plan.mtime};
+    futimens(file.fd.get(), times);
+    if (close(file.fd.release()) != 0) {
+        decoded.ok = false;
+        decoded.code = static_cast<int32_t>(MessageCode::WriteError);
+        decoded.text = systemError("cannot write", errno);
+    }
+}
+
 int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
                                 TaskResult& result) {
     const EntryPlan& plan = plans_[task];
-    const ZipEntry& entry = *plan.entry;
     bool isLink = plan.kind == EntryKind::Link;
     TemporaryFile file;
-    if (writing() && !isLink) {
-        std::string error;
-        bool missing = false;
-        SharedFd folder = openEntryFolder(plan, folders, error, missing);
-        if (!folder) {
-            if (!(settings_.freshen && missing)) {
-                pushMessage(task, MessageCode::WriteError, error);
-            } else if (settings_.verbose) {
-                pushMessage(task, MessageCode::Notice, "no existing file to freshen; skipped");
-            }
-            return 0;
-        }
-        Decision decision =
-            plainOverwrite()
-                ? Decision::Replace
-                : decide(settings_, TargetFolder::inspect(folder->get(), plan.parts.back()),
-                         plan.mtime);
-        if (decision != Decision::Write && decision != Decision::Replace) {
-            // The calling thread reports it when it commits.
-            result.ok = true;
-            result.folder = std::move(folder);
-            return 0;
-        }
-        mode_t mode = plan.unixMode ? plan.mode : 0666;
-        if (!TargetFolder::createTemporary(folder->get(), mode, file, error)) {
-            pushMessage(task, MessageCode::WriteError, error);
-            return 0;
-        }
-        result.folder = std::move(folder);
-        result.temporary = file.name;
+    if (writing() && !isLink && !prepareFile(task, folders, result, file)) {
+        return 0;
     }
-
     uint64_t unreported = 0;
     auto flushProgress = [&](bool force) {
         if (unreported > 0 && (force || unreported >= kProgressStep)) {
@@ -596,15 +615,9 @@ int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folde
         return true;
     };
     DecodeInput input{data_, &settings_.password, &stop_, buffer, kChunkSize};
-    DecodeResult decoded = decodeEntry(entry, input, sink);
+    DecodeResult decoded = decodeEntry(*plan.entry, input, sink);
     if (decoded.ok && file.fd.valid()) {
-        struct timespec times[2] = {plan.mtime, plan.mtime};
-        futimens(file.fd.get(), times);
-        if (close(file.fd.release()) != 0) {
-            decoded.ok = false;
-            decoded.code = static_cast<int32_t>(MessageCode::WriteError);
-            decoded.text = systemError("cannot write", errno);
-        }
+        closeFile(plan, file, decoded);
     }
     if (!decoded.ok) {
         flushProgress(true);  // before the message, so the counts read in order

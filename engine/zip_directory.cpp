@@ -275,7 +275,7 @@ void readExtraFields(std::string_view extra, ZipEntry& entry) {
     }
 }
 
-std::optional<Failure> readEntries(const uint8_t* data, size_t size, const EndRecord& end,
+std::optional<Failure> readEntries(const uint8_t* data, const EndRecord& end,
                                    uint64_t directoryStart, uint64_t prefix,
                                    std::vector<ZipEntry>& entries) {
     if (end.entries > end.directorySize / kCentralSize) {
@@ -318,8 +318,6 @@ std::optional<Failure> readEntries(const uint8_t* data, size_t size, const EndRe
         e.localHeaderOffset += prefix;
         entries.push_back(std::move(e));
     }
-    (void)data;
-    (void)size;
     return std::nullopt;
 }
 
@@ -406,7 +404,7 @@ DirectoryResult readZipDirectory(const uint8_t* data, size_t size) {
     ZipDirectory& dir = result.directory;
     dir.comment = end.comment;
     dir.prefixBytes = prefix;
-    if (auto f = readEntries(data, size, end, directoryStart, prefix, dir.entries)) {
+    if (auto f = readEntries(data, end, directoryStart, prefix, dir.entries)) {
         return fail(*f);
     }
     for (ZipEntry& e : dir.entries) {
