@@ -90,7 +90,7 @@ bool decryptionAvailable() {
 }
 
 DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const ChunkSink& sink) {
-    StageChain chain(input.archive + e.dataOffset, e.compressedSize);
+    StageChain chain(input.archive + e.dataOffset, e.compressedSize, input.archiveIsFileMapping);
     bool decrypting = e.encrypted();
     if (decrypting) {
         auto decryptor = makeDecryptor(e, *input.password);

@@ -29,6 +29,7 @@ struct DecodeInput {
     const std::atomic<bool>* stop = nullptr;
     uint8_t* buffer = nullptr;  // scratch space for output chunks
     size_t bufferSize = 0;
+    bool archiveIsFileMapping = false;  // consumed pages may be dropped
 };
 
 DecodeResult decodeEntry(const ZipEntry& entry, const DecodeInput& input, const ChunkSink& sink);

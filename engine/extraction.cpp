@@ -84,13 +84,15 @@ struct DeferredLink {
 class Extraction {
   public:
     Extraction(const uint8_t* data, const JobSettings& settings, const TargetFolder* target,
-               const EventSink& sink, std::vector<EntryPlan> plans, std::vector<Event> archiveNotes)
+               const EventSink& sink, std::vector<EntryPlan> plans, std::vector<Event> archiveNotes,
+               bool fileMapping)
         : data_(data),
           settings_(settings),
           target_(target),
           sink_(sink),
           plans_(std::move(plans)),
           archiveNotes_(std::move(archiveNotes)),
+          fileMapping_(fileMapping),
           pending_(kLookahead),
           results_(kLookahead),
           umask_(currentUmask()) {}
@@ -140,6 +142,7 @@ class Extraction {
     const EventSink& sink_;
     std::vector<EntryPlan> plans_;
     std::vector<Event> archiveNotes_;  // comment and notices, sent after the totals
+    bool fileMapping_;
 
     std::mutex mutex_;
     std::condition_variable eventsReady_;
@@ -614,7 +617,7 @@ int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folde
         flushProgress(false);
         return true;
     };
-    DecodeInput input{data_, &settings_.password, &stop_, buffer, kChunkSize};
+    DecodeInput input{data_, &settings_.password, &stop_, buffer, kChunkSize, fileMapping_};
     DecodeResult decoded = decodeEntry(*plan.entry, input, sink);
     if (decoded.ok && file.fd.valid()) {
         closeFile(plan, file, decoded);
@@ -638,7 +641,8 @@ int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folde
 }  // namespace
 
 int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& settings,
-                      const TargetFolder* target, const EventSink& sink, bool& stopped) {
+                      const TargetFolder* target, const EventSink& sink, bool& stopped,
+                      bool fileMapping) {
     stopped = false;
     DirectoryResult read = readZipDirectory(data, size);
     if (read.errorCode != 0) {
@@ -658,7 +662,8 @@ int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& setti
                              " bytes of other data precede the archive"});
     }
     std::vector<EntryPlan> plans = planEntries(read.directory, settings, decryptionAvailable());
-    Extraction extraction(data, settings, target, sink, std::move(plans), std::move(notes));
+    Extraction extraction(data, settings, target, sink, std::move(plans), std::move(notes),
+                          fileMapping);
     return extraction.run(stopped);
 }
 

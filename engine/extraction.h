@@ -27,8 +27,10 @@ using EventSink = std::function<bool(const Event&)>;
 // Extracts (or, with settings.test, tests) the archive image. `target` may be
 // null in test mode. Sends every action except the final one (3), which the
 // caller sends. Returns the number of entries handled without error; sets
-// `stopped` when the sink asked to stop.
+// `stopped` when the sink asked to stop. `fileMapping` says the image is a
+// read-only mapping of the archive file, whose read pages may be dropped.
 int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& settings,
-                      const TargetFolder* target, const EventSink& sink, bool& stopped);
+                      const TargetFolder* target, const EventSink& sink, bool& stopped,
+                      bool fileMapping = false);
 
 }  // namespace unpacker

@@ -46,6 +46,14 @@ void StageChain::adviseReadAhead() {
     auto last = reinterpret_cast<uintptr_t>(data_ + end);
     madvise(reinterpret_cast<void*>(first), last - first, MADV_WILLNEED);
     advised_ = end;
+    if (releaseConsumed_ && position_ >= released_ + kInputSlice) {
+        auto from = (reinterpret_cast<uintptr_t>(data_ + released_) + page - 1) & ~(page - 1);
+        auto to = reinterpret_cast<uintptr_t>(data_ + position_) & ~(page - 1);
+        if (to > from) {
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        }
+        released_ = position_;
+    }
 }
 
 StageStatus StageChain::drainEarlierStages() {

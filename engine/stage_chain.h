@@ -15,7 +15,11 @@ namespace unpacker {
 
 class StageChain {
   public:
-    StageChain(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    // With `releaseConsumed`, pages of `data` (a read-only file mapping) that
+    // the first stage has consumed are dropped from the process, so a huge
+    // entry never keeps more than a few slices of the archive resident.
+    StageChain(const uint8_t* data, size_t size, bool releaseConsumed = false)
+        : data_(data), size_(size), releaseConsumed_(releaseConsumed) {}
 
     void add(std::unique_ptr<Stage> stage);
 
@@ -51,6 +55,8 @@ class StageChain {
     size_t size_;
     size_t position_ = 0;
     size_t advised_ = 0;
+    size_t released_ = 0;
+    bool releaseConsumed_;
     std::vector<Link> links_;
     size_t failedStage_ = 0;
     std::string message_;

@@ -99,6 +99,7 @@ class MappedFile {
     bool ok() const { return ok_; }
     const uint8_t* data() const { return data_ != nullptr ? data_ : &empty_; }
     size_t size() const { return size_; }
+    bool mapped() const { return data_ != nullptr; }
 
   private:
     const uint8_t* data_ = nullptr;
@@ -126,7 +127,7 @@ int32_t runJob(const JobSettings& settings, CallbackSink& callbacks) {
     }
     bool stopped = false;
     return runExtraction(archive.data(), archive.size(), settings,
-                         settings.test ? nullptr : &target, sink, stopped);
+                         settings.test ? nullptr : &target, sink, stopped, archive.mapped());
 }
 
 }  // namespace
