@@ -90,6 +90,12 @@ bool decryptionAvailable() {
 }
 
 DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const ChunkSink& sink) {
+    // Some writers store an empty file with no data at all, whatever the method.
+    if (e.compressedSize == 0 && e.uncompressedSize == 0 && !e.encrypted() && e.crc == 0) {
+        DecodeResult empty;
+        empty.ok = true;
+        return empty;
+    }
     StageChain chain(input.archive + e.dataOffset, e.compressedSize, input.archiveIsFileMapping);
     bool decrypting = e.encrypted();
     if (decrypting) {

@@ -233,6 +233,22 @@ TEST_F(EngineTest, ArchivesBehindOtherDataAndWithDescriptors) {
     EXPECT_EQ(job.of(UNPACKER_ACTION_MESSAGE).front().text, "hello_ there");
 }
 
+// Empty files stored as zero bytes under a compressing method still extract.
+TEST_F(EngineTest, EmptyEntriesWithoutDataUnderAnyMethod) {
+    std::vector<ZipItem> items;
+    for (uint16_t method : {0, 8, 12, 14, 93, 95}) {
+        ZipItem item = entry("empty" + std::to_string(method), "", method);
+        item.rawData = "";
+        items.push_back(item);
+    }
+    writeFile("../empty.zip", buildZip(items));
+    JobRun job;
+    job.archive = "../empty.zip";
+    job.run();
+    EXPECT_EQ(job.result, 6) << job.messages();
+    EXPECT_TRUE(fs::exists("empty93"));
+}
+
 TEST_F(EngineTest, UnicodePathFieldGivesTheName) {
     ZipItem item = entry(
         "Gr\x81\xE1"
