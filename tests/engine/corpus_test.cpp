@@ -254,7 +254,15 @@ void expectNoTemporaryFiles() {
     }
 }
 
-class CorpusTest : public EngineTest, public ::testing::WithParamInterface<CorpusRow> {};
+class CorpusTest : public EngineTest, public ::testing::WithParamInterface<CorpusRow> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!std::filesystem::exists(corpusPath(GetParam().file))) {
+            GTEST_SKIP() << "corpus not on this machine: " << corpusPath(GetParam().file);
+        }
+    }
+};
 
 TEST_P(CorpusTest, ExtractsAsTheManifestSays) {
     const CorpusRow& row = GetParam();
