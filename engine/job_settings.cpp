@@ -22,14 +22,14 @@ void addPattern(std::vector<std::string>& patterns, const char* text) {
 
 std::optional<JobSettings> readJobSettings(const void* job) {
     // Both layouts start with the same head; the end marker tells them
-    // apart. In a compact record the long layout's marker position holds the
-    // low half of an aligned address (or 0), which is never 7, and the
-    // compact marker position lies inside the long record's pattern slots,
-    // which hold aligned addresses or 0.
+    // apart. The long layout's marker is checked first: in a compact record
+    // that word is the low half of the aligned pattern array address (or 0),
+    // never 7, so a 7 there means the long layout. Only then is the compact
+    // marker read, which in a long record would fall among pattern addresses.
     auto compact = static_cast<const UnpackerJob*>(job);
     auto longJob = static_cast<const UnpackerJobLong*>(job);
-    bool isCompact = compact->EndMarker == UNPACKER_END_MARKER;
-    if (!isCompact && longJob->EndMarker != UNPACKER_END_MARKER) {
+    bool isCompact = longJob->EndMarker != UNPACKER_END_MARKER;
+    if (isCompact && compact->EndMarker != UNPACKER_END_MARKER) {
         return std::nullopt;
     }
     const UnpackerJobHead& head = compact->Head;
