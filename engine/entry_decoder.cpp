@@ -79,6 +79,25 @@ std::string hex32(uint32_t value) {
     return text;
 }
 
+// Names a stage's failure: the decryptor tells a wrong password and a
+// failed authentication code apart from damage; damage after decryption may
+// still be a wrong password that passed the quick check.
+DecodeResult stageFailure(const StageChain& chain, bool decrypting) {
+    const std::string& why = chain.message();
+    bool inDecryptor = decrypting && chain.failedStage() == 0;
+    if (inDecryptor && why.find("password") != std::string::npos) {
+        return failure(MessageCode::PasswordWrong, "wrong password; entry skipped");
+    }
+    if (inDecryptor && why.find("authentication") != std::string::npos) {
+        return failure(MessageCode::AuthenticationError, "authentication failed: " + why);
+    }
+    std::string text = (inDecryptor ? "damaged encrypted data: " : "damaged data: ") + why;
+    if (decrypting && !inDecryptor) {
+        text += " (wrong password?)";
+    }
+    return failure(MessageCode::DataError, text);
+}
+
 }  // namespace
 
 bool decryptionAvailable() {
@@ -134,27 +153,14 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
             }
         }
         if (status == StageStatus::DataError) {
-            bool inDecryptor = decrypting && chain.failedStage() == 0;
-            if (inDecryptor && chain.message().find("password") != std::string::npos) {
-                return failure(MessageCode::PasswordWrong, "wrong password; entry skipped");
-            }
-            if (inDecryptor) {
-                return failure(MessageCode::AuthenticationError,
-                               "authentication failed: " + chain.message());
-            }
-            std::string text = "damaged data: " + chain.message();
-            if (decrypting) {
-                text += " (wrong password?)";
-            }
-            return failure(MessageCode::DataError, text);
+            return stageFailure(chain, decrypting);
         }
         if (status == StageStatus::StreamEnd) {
             break;
         }
     }
     if (decrypting && chain.drainEarlierStages() == StageStatus::DataError) {
-        return failure(MessageCode::AuthenticationError,
-                       "authentication failed: " + chain.message());
+        return stageFailure(chain, decrypting);
     }
     if (total != e.uncompressedSize) {
         return failure(MessageCode::SizeMismatch, "the data ends after " + std::to_string(total) +
