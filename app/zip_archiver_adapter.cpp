@@ -1,34 +1,11 @@
 // The real archive component behind the wizard: see zip_archiver_adapter.h.
 #include "app/zip_archiver_adapter.h"
 
+#include "zip/ZipReportWeight.h"
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
-
-namespace {
-
-// Component reports that do not spoil an archive: the copy caption, the
-// engine-loaded notice, directory-position and trailing-data warnings, and
-// the unattended-run notice.
-bool isHarmlessComponentId(int id) {
-    switch (id) {
-        case 10105:
-        case 10203:
-        case 10204:
-        case 10502:
-        case 10701:
-            return true;
-        default:
-            return false;
-    }
-}
-
-constexpr int kFirstComponentId = 10101;
-constexpr int kLastComponentId = 11046;
-// Engine codes whose low byte is this or more are warnings about one entry.
-constexpr int kFirstEngineWarning = 40;
-
-}  // namespace
 
 ZipArchiverAdapter::ZipArchiverAdapter(Toolkit& toolkit, VolumeSystem& volumes)
     : Archiver1(toolkit, volumes) {
@@ -98,12 +75,5 @@ bool ZipArchiverAdapter::RunExtraction() {
 
 bool ZipArchiverAdapter::IsFault(const TZipArchiver& sender, int errCode,
                                  const std::string& message) {
-    if (errCode != 0)
-        return (errCode & 255) < kFirstEngineWarning;
-    // The component stores its id and text before it calls OnMessage; other
-    // code-0 messages are engine notices.
-    const int id = sender.LastErrorCode();
-    const bool ownReport =
-        id >= kFirstComponentId && id <= kLastComponentId && sender.LastMessage() == message;
-    return ownReport && !isHarmlessComponentId(id);
+    return WeighZipReport(sender, errCode, message).severity == ReportSeverity::Error;
 }

@@ -7,8 +7,8 @@
 
 #include "cli/cli_texts.h"
 #include "cli/printable.h"
-#include "cli/report_kind.h"
 #include "zip/ZipArch.h"
+#include "zip/ZipReportWeight.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volum
     std::vector<ListedReport> reports;
     archiver.OnMessage = [&reports](TZipArchiver& sender, int, const std::string& message) {
         int id = sender.LastErrorCode();
-        reports.push_back({id, severityOfComponentId(id), message});
+        reports.push_back({id, SeverityOfComponentId(id), message});
     };
     archiver.SetZipFilename(path);
 

@@ -7,8 +7,16 @@
 #include <functional>
 #include <string>
 
-#include "cli/report_kind.h"
 #include "zip/ZipArch.h"
+#include "zip/ZipReportWeight.h"
+
+// One report of the component or the engine as the batch run sees it.
+struct ArchiverReport {
+    ReportOrigin origin = ReportOrigin::Component;
+    ReportSeverity severity = ReportSeverity::Error;
+    int code = 0;  // message id, or the engine's code
+    std::string text;
+};
 
 class BatchArchiver {
   public:

@@ -110,4 +110,28 @@ TEST_F(ZipArchiverTest, ADamagedArchiveIsReportedAndNotCalledASuccess) {
     EXPECT_NE(wizard.state().textlabel5.find("1 von 2"), std::string::npos);
 }
 
+// The wizard counts an archive as failed only for reports weighed as errors.
+// An archive comment arrives as an engine notice that keeps the id of an
+// older component report, here the fault of an earlier archive: it must not
+// spoil the archive it belongs to.
+TEST(ZipArchiverFault, OnlyErrorsSpoilAnArchive) {
+    FakeToolkit toolkit;
+    LinuxVolumes volumes;
+    TZipArchiver archiver(toolkit, volumes);
+    archiver.SetUnattended(true);
+    std::vector<bool> faults;
+    archiver.OnMessage = [&](TZipArchiver& sender, int errCode, const std::string& text) {
+        faults.push_back(ZipArchiverAdapter::IsFault(sender, errCode, text));
+    };
+    archiver.ReportMessage(11036);
+    archiver.ReportMessage(10204);
+    archiver.ReportMessage(11036);
+    UnpackerCallbackRecord comment{};
+    comment.CallerObject = &archiver;
+    comment.Action = UNPACKER_ACTION_MESSAGE;
+    std::string("Dies ist der Archivkommentar.").copy(comment.MessageText, 64);
+    TZipArchiver::EngineCallback(&comment);
+    EXPECT_EQ(faults, (std::vector<bool>{true, false, true, false}));
+}
+
 }  // namespace

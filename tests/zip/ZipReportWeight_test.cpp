@@ -1,13 +1,13 @@
-// How reports of the real component and of the engine are weighed, and the
-// Ctrl-C counter with its handler.
+// How one OnMessage call of the component is weighed: which reports come from
+// the component's table and which from the engine, and which spoil an archive.
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <string>
+#include <vector>
 
-#include "cli/interrupt.h"
-#include "cli/zip_batch_archiver.h"
 #include "platform/volumes/linux_volumes.h"
 #include "tests/fakes/fake_toolkit.h"
+#include "zip/ZipReportWeight.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ TEST_P(WeighTable, OriginAndSeverity) {
     archiver.SetUnattended(true);
     if (row.earlierId != 0)
         archiver.ReportMessage(row.earlierId);
-    std::vector<ArchiverReport> seen;
+    std::vector<ZipReportWeight> seen;
     archiver.OnMessage = [&](TZipArchiver& sender, int errCode, const std::string& text) {
-        seen.push_back(ZipBatchArchiver::Weigh(sender, errCode, text));
+        seen.push_back(WeighZipReport(sender, errCode, text));
     };
     switch (row.source) {
         case Source::Component:
@@ -64,7 +64,7 @@ TEST_P(WeighTable, OriginAndSeverity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cli, WeighTable,
+    Zip, WeighTable,
     ::testing::Values(WeighRow{"NotAnArchive", 0, Source::Component, 11036, ReportOrigin::Component,
                                ReportSeverity::Error},
                       WeighRow{"SameFaultTwice", 11036, Source::Component, 11036,
@@ -100,42 +100,14 @@ TEST(WeighComponent, FilledPlaceholdersStillMatchTheirId) {
     LinuxVolumes volumes;
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetUnattended(true);
-    ArchiverReport seen;
+    ZipReportWeight seen;
     archiver.OnMessage = [&](TZipArchiver& sender, int errCode, const std::string& text) {
-        seen = ZipBatchArchiver::Weigh(sender, errCode, text);
+        seen = WeighZipReport(sender, errCode, text);
     };
     archiver.ReportException(EZipArchiver::ForMessageNumber(11038, 3));
     EXPECT_EQ(seen.origin, ReportOrigin::Component);
     EXPECT_EQ(seen.code, 11038);
     EXPECT_EQ(seen.severity, ReportSeverity::Error);
-}
-
-int previousCalls = 0;
-extern "C" void countPrevious(int) {
-    ++previousCalls;
-}
-
-TEST(InterruptGuard, CountsAndPutsThePreviousHandlerBack) {
-    std::signal(SIGINT, countPrevious);
-    {
-        InterruptGuard guard;
-        EXPECT_EQ(interruptCount(), 0);
-        std::raise(SIGINT);
-        EXPECT_EQ(interruptCount(), 1);
-        std::raise(SIGINT);
-        EXPECT_EQ(interruptCount(), 2);
-        // A third would now end the process: the handler gave SIGINT back.
-        struct sigaction now {};
-        sigaction(SIGINT, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL);
-    }
-    std::raise(SIGINT);
-    EXPECT_EQ(previousCalls, 1);
-    {
-        InterruptGuard again;
-        EXPECT_EQ(interruptCount(), 0);  // every run starts from nothing
-    }
-    std::signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace

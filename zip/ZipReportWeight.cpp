@@ -1,0 +1,70 @@
+// Weighing of component and engine reports: see ZipReportWeight.h.
+#include "zip/ZipReportWeight.h"
+
+namespace {
+
+constexpr int kFirstComponentId = 10101;
+constexpr int kLastComponentId = 11046;
+constexpr int kFirstEngineWarning = 40;
+
+// True when `message` is the table text of `id`, its placeholder (%s, %d,
+// %.1d) filled with anything.
+bool IsTextOfId(const TZipArchiver& sender, int id, const std::string& message) {
+    std::string pattern = sender.LoadMessageText(id, {});
+    if (pattern.empty())
+        return true;  // the component then reports its missing-text fallback
+    std::size_t placeholder = pattern.find('%');
+    if (placeholder == std::string::npos)
+        return message == pattern;
+    std::size_t afterPlaceholder = pattern.find_first_of("sd", placeholder);
+    std::string head = pattern.substr(0, placeholder);
+    std::string tail = afterPlaceholder == std::string::npos ? std::string()
+                                                             : pattern.substr(afterPlaceholder + 1);
+    return message.size() >= head.size() + tail.size() && message.rfind(head, 0) == 0 &&
+           message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+bool IsComponentMessageId(int id) {
+    return id >= kFirstComponentId && id <= kLastComponentId;
+}
+
+ReportSeverity SeverityOfComponentId(int id) {
+    switch (id) {
+        case 10203:  // directory not where the end record says
+        case 10204:  // unknown data after the archive
+        case 10502:  // unattended run may not have unpacked everything
+            return ReportSeverity::Warning;
+        case 10105:  // "Kopiere von:" progress caption
+        case 10701:  // engine loaded
+            return ReportSeverity::Info;
+        default:
+            return ReportSeverity::Error;
+    }
+}
+
+ReportSeverity SeverityOfEngineCode(int code) {
+    if (code == 0)
+        return ReportSeverity::Info;
+    if ((code & 0xff) >= kFirstEngineWarning)
+        return ReportSeverity::Warning;
+    return ReportSeverity::Error;
+}
+
+ZipReportWeight WeighZipReport(const TZipArchiver& sender, int errCode,
+                               const std::string& message) {
+    if (errCode != 0)
+        return {ReportOrigin::Engine, SeverityOfEngineCode(errCode), errCode};
+    // Code 0 comes from three places. A component report has just stored its
+    // id and this very text; an engine notice (the archive comment) has
+    // stored its text but left the id of an older report, perhaps a fault of
+    // an earlier archive; the rejoin passes the names it copies without
+    // storing anything.
+    if (sender.LastMessage() != message)
+        return {ReportOrigin::Component, ReportSeverity::Info, 0};
+    int id = sender.LastErrorCode();
+    if (IsComponentMessageId(id) && IsTextOfId(sender, id, message))
+        return {ReportOrigin::Component, SeverityOfComponentId(id), id};
+    return {ReportOrigin::Engine, ReportSeverity::Info, 0};
+}
