@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/about_bridge.h"
+#include "tests/fakes/temp_folder.h"
 
 namespace {
 
@@ -14,14 +15,9 @@ namespace fs = std::filesystem;
 class AboutBridgeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("ravelbox-about-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
         fs::create_directories(root / "shared");
         fs::create_directories(root / "program");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void place(const char* library, const char* folder) {
         fs::copy_file(library, root / folder / "libabout.so");
@@ -35,7 +31,8 @@ class AboutBridgeTest : public ::testing::Test {
         return h != nullptr;
     }
 
-    fs::path root;
+    TempFolder folder{"ravelbox-about"};
+    fs::path root = folder.path();
 };
 
 TEST_F(AboutBridgeTest, SharedFolderWinsOverProgramFolder) {

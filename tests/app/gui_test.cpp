@@ -52,24 +52,17 @@ QApplication& qapp() {
 }
 
 // A fresh temporary folder, with the settings store moved into it.
-class TempFolder {
+class SettingsFolder {
   public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("ravelbox-gui-" + std::string(info->test_suite_name()) + "-" + info->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+    SettingsFolder() {
         setenv("RAVELBOX_USER_SETTINGS", (root / "user.ini").c_str(), 1);
         setenv("RAVELBOX_MACHINE_SETTINGS", (root / "machine.ini").c_str(), 1);
     }
-    ~TempFolder() { fs::remove_all(root); }
     std::string path(const std::string& relative) const { return (root / relative).string(); }
-    void touch(const std::string& relative) const {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative) << "x";
-    }
-    fs::path root;
+    void touch(const std::string& relative) const { folder.file(relative); }
+
+    TempFolder folder{"ravelbox-gui"};
+    fs::path root = folder.path();
 };
 
 class WindowTest : public ::testing::Test {
@@ -120,7 +113,7 @@ class WindowTest : public ::testing::Test {
         ASSERT_EQ(page(), "TabSheet3");
     }
 
-    TempFolder temp;
+    SettingsFolder temp;
     FakeToolkit toolkit;
     FakeArchiver archiver{toolkit};
     FakeAbout about;
@@ -350,7 +343,7 @@ class AboutButtonTest : public ::testing::Test {
         bridge = std::make_unique<AboutBridge>(temp.path("shared"), temp.path("program"), &qapp());
         return std::make_unique<Tmainform>(toolkit, archiver, *bridge);
     }
-    TempFolder temp;
+    SettingsFolder temp;
     FakeToolkit toolkit;
     FakeArchiver archiver{toolkit};
     std::unique_ptr<AboutBridge> bridge;

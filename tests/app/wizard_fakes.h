@@ -17,6 +17,7 @@
 #include "app/archiver_port.h"
 #include "app/wizard.h"
 #include "tests/fakes/fake_toolkit.h"
+#include "tests/fakes/temp_folder.h"
 
 // Records every call as a line of text and plays scripted progress during
 // RunExtraction, pumping the toolkit after each event like the component does.
@@ -115,20 +116,11 @@ class FixedWidthMeasure : public TextMeasure {
 class WizardFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        root = std::filesystem::temp_directory_path() / ("ravelbox-app-" + name);
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         model = std::make_unique<WizardModel>(toolkit, archiver, about, measure);
         model->setView(&view);
         model->FormCreate();
         model->FormShow();
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     std::string path(const std::string& relative) const { return (root / relative).string(); }
     void touch(const std::string& relative) {
@@ -149,7 +141,8 @@ class WizardFixture : public ::testing::Test {
         ASSERT_EQ(s().page, 2);
     }
 
-    std::filesystem::path root;
+    TempFolder temp{"ravelbox-app"};
+    std::filesystem::path root = temp.path();
     FakeToolkit toolkit;
     FakeArchiver archiver{toolkit};
     FakeAbout about;

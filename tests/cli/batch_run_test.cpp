@@ -105,7 +105,7 @@ class BatchRunTest : public ::testing::Test {
     }
     std::string src(const std::string& entry) { return settings.source + "/" + entry; }
 
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
     BatchSettings settings;
     std::ostringstream err;
     bool terminal = false;
@@ -335,7 +335,7 @@ TEST(BatchSummary, NamesTheArchivesWithErrors) {
 }
 
 TEST(ListArchives, OnlyZipFilesAndNeverTheirSplitParts) {
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
     for (const char* name : {"set.z01", "set.z02", "set.zip", "B.ZIP", "c.zipx", "d.zip.bak",
                              "sub/e.zip", "sub/e.z01", ".hidden/f.zip"})
         dir.file(name);

@@ -144,7 +144,7 @@ class BatchFixture : public ::testing::Test {
         return expected;
     }
 
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
 };
 
 class BatchEndToEnd : public BatchFixture, public ::testing::WithParamInterface<LayoutRow> {};

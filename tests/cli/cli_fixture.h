@@ -1,6 +1,5 @@
-// Shared helpers of the command-line tests: a temporary folder that is
-// removed with its contents, file writing, and an in-process run of the
-// command line with captured streams.
+// Shared helpers of the command-line tests: an in-process run of the command
+// line with captured streams, and shell calls that make test archives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,40 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/ravelbox-cli-XXXXXX";
-        if (mkdtemp(templ.data()) != nullptr)
-            path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
-    std::string file(const std::string& relative, const std::string& content = "x") const {
-        std::string full = *this / relative;
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream(full, std::ios::binary) << content;
-        return full;
-    }
-    std::string folder(const std::string& relative) const {
-        std::string full = *this / relative;
-        std::filesystem::create_directories(full);
-        return full;
-    }
-
-  private:
-    std::string path_;
-};
+#include "tests/fakes/temp_folder.h"
 
 // The result of one in-process run of the command line.
 struct CliRun {

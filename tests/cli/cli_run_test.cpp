@@ -28,7 +28,7 @@ struct CheckRow {
 class FolderChecks : public ::testing::TestWithParam<CheckRow> {};
 
 TEST_P(FolderChecks, RefuseWithTheWizardsTextAndStatusTwo) {
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
     dir.folder("empty");
     dir.file("nozips/readme.txt");
     dir.file("nozips/set.z01");
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliRun, UnwritableBaseIsRefused) {
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
     dir.file("src/a.zip", "not really an archive");
     dir.file("blocker", "a file");
     CliRun run = runCli({"--batch", dir / "src", "-d", dir / "blocker/out"});
@@ -80,7 +80,7 @@ bool pythonZip(const std::string& path, const std::string& script) {
 }
 
 TEST(ArchiveListing, ShowsEntriesCommentAndStartOffset) {
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
     ASSERT_TRUE(pythonZip(dir / "a.zip",
                           "i=zipfile.ZipInfo('dir/hello.txt',(2024,5,17,13,45,22))\n"
                           "i.compress_type=zipfile.ZIP_DEFLATED\n"
@@ -99,7 +99,7 @@ TEST(ArchiveListing, ShowsEntriesCommentAndStartOffset) {
 }
 
 TEST(ArchiveListing, WarningsCarryTheirId) {
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
     ASSERT_TRUE(pythonZip(dir / "a.zip", "z.writestr('x.txt','x')"));
     ASSERT_TRUE(shell("printf 'trailing junk' >> " + shellQuoted(dir / "a.zip")));
     CliRun run = runCli({"--list", dir / "a.zip"});
@@ -110,7 +110,7 @@ TEST(ArchiveListing, WarningsCarryTheirId) {
 }
 
 TEST(ArchiveListing, UnreadableArchiveIsAnError) {
-    TempDir dir;
+    TempFolder dir{"ravelbox-cli"};
     std::string path = dir.file("bad.zip", std::string(100, 'z'));
     CliRun run = runCli({"--list", path});
     EXPECT_EQ(run.status, 1);

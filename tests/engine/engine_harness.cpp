@@ -35,19 +35,6 @@ int32_t flagWord(bool value) {
     return value ? -1 : 0;
 }
 
-// Makes every folder below `root` writable again so it can be removed.
-void makeRemovable(const std::filesystem::path& root) {
-    std::error_code error;
-    chmod(root.c_str(), 0700);
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             root, std::filesystem::directory_options::skip_permission_denied, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error)) {
-            chmod(it->path().c_str(), 0700);
-        }
-    }
-}
-
 }  // namespace
 
 int32_t JobRun::run() {
@@ -123,18 +110,12 @@ int64_t JobRun::bytesDone() const {
 
 void EngineTest::SetUp() {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "engine-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     std::filesystem::create_directory(root_ / "work");
     std::filesystem::current_path(root_ / "work");
 }
 
 void EngineTest::TearDown() {
     std::filesystem::current_path(previous_);
-    makeRemovable(root_);
-    std::error_code error;
-    std::filesystem::remove_all(root_, error);
 }
 
 std::string readFile(const std::filesystem::path& path) {

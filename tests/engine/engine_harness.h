@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/temp_folder.h"
+
 namespace enginetest {
 
 struct Callback {
@@ -51,7 +53,8 @@ class EngineTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    std::filesystem::path root_;
+    TempFolder folder_{"engine-test"};
+    std::filesystem::path root_ = folder_.path();
     std::filesystem::path previous_;
 };
 

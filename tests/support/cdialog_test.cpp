@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/fakes/fake_toolkit.h"
-#include "tests/support/temp_folder.h"
+#include "tests/fakes/temp_folder.h"
 
 namespace {
 

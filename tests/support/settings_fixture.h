@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/windowplacement.h"
-#include "tests/support/temp_folder.h"
+#include "tests/fakes/temp_folder.h"
 
 struct RecordedWindow : WindowPlacement {
     int x = -1, y = -1, w = -1, h = -1;

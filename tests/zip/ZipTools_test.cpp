@@ -12,6 +12,7 @@
 
 #include "platform/volumes/linux_volumes.h"
 #include "tests/fakes/fake_toolkit.h"
+#include "tests/fakes/temp_folder.h"
 #include "tests/zip/zip_image.h"
 #include "zip/ZipArch.h"
 
@@ -28,14 +29,11 @@ bool HaveTool(const std::string& name) {
 class ZipTools : public ::testing::Test {
   protected:
     ZipTools() {
-        std::string pattern = (fs::temp_directory_path() / "ziptools-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
         archiver.SetUnattended(true);
         archiver.OnMessage = [this](TZipArchiver& sender, int, const std::string&) {
             reported.push_back(sender.LastErrorCode());
         };
     }
-    ~ZipTools() override { fs::remove_all(dir); }
 
     // Runs a shell command inside the temporary folder.
     void Run(const std::string& command) {
@@ -55,7 +53,8 @@ class ZipTools : public ::testing::Test {
         return names;
     }
 
-    fs::path dir;
+    TempFolder folder{"ziptools"};
+    fs::path dir = folder.path();
     FakeToolkit toolkit;
     LinuxVolumes volumes;
     TZipArchiver archiver{toolkit, volumes};

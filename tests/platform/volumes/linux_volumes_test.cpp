@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/fakes/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,16 +23,6 @@ const char* const SampleMountInfo =
     "43 22 8:2 / /mnt/a rw - ext4 /dev/sda2 rw\n"
     "44 43 8:3 / /mnt/a rw - xfs /dev/sda3 rw\n"
     "broken line\n";
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "volumes-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
 
 }  // namespace
 
@@ -65,15 +57,16 @@ TEST(LinuxVolumes, FindsTheLongestMountOnAFolderBoundary) {
 }
 
 TEST(LinuxVolumes, DriveKindsFromTypesAndSysfs) {
-    TempDir sys;
-    fs::create_directories(sys.path / "8:16" / "8:17");
-    std::ofstream(sys.path / "8:16" / "removable") << "1\n";
-    fs::create_directories(sys.path / "8:0");
-    std::ofstream(sys.path / "8:0" / "removable") << "0\n";
-    const std::string dir = sys.path.string();
+    const TempFolder sysFolder{"volumes"};
+    const fs::path sys = sysFolder.path();
+    fs::create_directories(sys / "8:16" / "8:17");
+    std::ofstream(sys / "8:16" / "removable") << "1\n";
+    fs::create_directories(sys / "8:0");
+    std::ofstream(sys / "8:0" / "removable") << "0\n";
+    const std::string dir = sys.string();
     // 8:17 is a partition below the removable disk 8:16 (its parent folder).
-    const std::string partition = (sys.path / "8:16" / "8:17").string();
-    fs::create_directory_symlink(partition, sys.path / "8:17");
+    const std::string partition = (sys / "8:16" / "8:17").string();
+    fs::create_directory_symlink(partition, sys / "8:17");
 
     auto kind = [&](const char* type, unsigned major, unsigned minor) {
         MountEntry m;
@@ -99,8 +92,9 @@ TEST(LinuxVolumes, UnescapesLabels) {
 }
 
 TEST(LinuxVolumes, WorksOnThisMachine) {
-    TempDir tmp;
-    const fs::path file = tmp.path / "a.zip";
+    const TempFolder tmpFolder{"volumes"};
+    const fs::path tmp = tmpFolder.path();
+    const fs::path file = tmp / "a.zip";
     std::ofstream(file) << "0123456789";
     LinuxVolumes volumes;
 
@@ -120,9 +114,9 @@ TEST(LinuxVolumes, WorksOnThisMachine) {
     EXPECT_FALSE(volumes.volumeInformation("/no/such/root/", info, error));
 
     EXPECT_TRUE(volumes.fileExists(file.string()));
-    EXPECT_FALSE(volumes.fileExists(tmp.path.string()));
-    EXPECT_FALSE(volumes.fileExists((tmp.path / "none").string()));
-    EXPECT_EQ(volumes.openForReading(tmp.path.string()), nullptr);
+    EXPECT_FALSE(volumes.fileExists(tmp.string()));
+    EXPECT_FALSE(volumes.fileExists((tmp / "none").string()));
+    EXPECT_EQ(volumes.openForReading(tmp.string()), nullptr);
 
     auto input = volumes.openForReading(file.string());
     ASSERT_NE(input, nullptr);

@@ -19,7 +19,7 @@ class ExtractTest : public DriverFixture {
   protected:
     void SetUp() override {
         ListSmallArchive();
-        archiver.SetExtrBaseDir(target.Path());
+        archiver.SetExtrBaseDir(target.path());
     }
 
     std::int32_t WordAt(std::size_t offset) const {
@@ -250,7 +250,7 @@ TEST_F(ExtractTest, MissingArchiveIsReportedAndNothingElseHappens) {
 
 TEST_F(ExtractTest, TargetFolderBecomesCurrentOnlyWhenItExists) {
     archiver.RunExtraction();
-    EXPECT_EQ(control.currentFolder, std::filesystem::canonical(target.Path()).string());
+    EXPECT_EQ(control.currentFolder, std::filesystem::canonical(target.path()).string());
 
     const std::string before = CurrentFolder();
     archiver.SetExtrBaseDir(target / "missing");
@@ -327,7 +327,7 @@ TEST_F(DriverFixture, MultiDiskSetGoesToTheEngineAsATemporaryArchive) {
     volumes.AddFile("/data/set002.zip", second);
     archiver.SetZipFilename("/data/set002.zip");
     ASSERT_EQ(archiver.LastDisk(), 1) << archiver.LastMessage();
-    archiver.SetTempDir(target.Path());  // no trailing separator
+    archiver.SetTempDir(target.path());  // no trailing separator
 
     // The first part is missing: the rejoin fails and the run releases the engine.
     archiver.RunExtraction();
@@ -344,7 +344,7 @@ TEST_F(DriverFixture, MultiDiskSetGoesToTheEngineAsATemporaryArchive) {
     ASSERT_EQ(control.calls, 1) << archiver.LastMessage();
     EXPECT_TRUE(control.archiveExisted);
     EXPECT_EQ(std::filesystem::path(control.archiveName).parent_path(),
-              std::filesystem::path(target.Path()));
+              std::filesystem::path(target.path()));
     EXPECT_FALSE(std::filesystem::exists(control.archiveName));
     EXPECT_FALSE(archiver.ExtractBusy());
 }
@@ -394,7 +394,7 @@ class RealEngineTest : public ::testing::Test {
               const std::string& options, const std::string& archive) {
         for (const auto& [name, content] : files)
             WriteFile(folder / ("source/" + name), content);
-        const std::string command = "cd '" + folder.Path() + "/source' && zip -q -r " + options +
+        const std::string command = "cd '" + folder.path() + "/source' && zip -q -r " + options +
                                     " '" + archive + "' . >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -407,7 +407,7 @@ class RealEngineTest : public ::testing::Test {
     FakeToolkit toolkit;
     LinuxVolumes volumes;
     TZipArchiver archiver{toolkit, volumes};
-    TempFolder folder;
+    TempFolder folder{"ravelbox-driver"};
     std::vector<std::string> messages;
 
   private:
@@ -499,7 +499,7 @@ TEST_F(RealEngineTest, NumberedSetKeepsTheDateOfItsLastPart) {
         EXPECT_EQ(std::system(test.c_str()), 0);
     }
 
-    output = folder.Path() + "/";
+    output = folder.path() + "/";
     EXPECT_EQ(archiver.ReadSpan(folder / "backup001.zip", output), -7);
     EXPECT_EQ(archiver.LastErrorCode(), 11037);
 

@@ -106,13 +106,13 @@ class SpanTest : public DriverFixture {
     }
 
     std::int32_t Rejoin(const std::string& source) {
-        output = target.Path() + "/";
+        output = target.path() + "/";
         return archiver.ReadSpan(source, output);
     }
 
     std::vector<std::string> FilesInTarget() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(target.Path()))
+        for (const auto& entry : fs::directory_iterator(target.path()))
             names.push_back(entry.path().filename().string());
         return names;
     }
@@ -147,7 +147,7 @@ TEST_F(SpanTest, NumberedSetGivenByItsLastPartIsRejoined) {
     ASSERT_EQ(Rejoin("/data/backup003.zip"), 0) << archiver.LastMessage();
     EXPECT_EQ(ReadFile(output), spanimage::Rejoined(ThreeEntries, ThreeDisks));
     const fs::path name(output);
-    EXPECT_EQ(name.parent_path(), fs::path(target.Path()));
+    EXPECT_EQ(name.parent_path(), fs::path(target.path()));
     EXPECT_EQ(name.filename().string().rfind("zip", 0), 0u);
     EXPECT_EQ(name.extension(), ".zip");
     EXPECT_EQ(fs::status(name).permissions() & fs::perms::all,
@@ -282,13 +282,13 @@ TEST_F(SpanTest, ExistingOutputFileIsTrashedOrDeleted) {
     EXPECT_FALSE(fs::exists(target / "old.tmp"));
     EXPECT_EQ(ReadFile(trashHome + "/Trash/files/old.tmp"), "old contents");
     const std::string info = ReadFile(trashHome + "/Trash/info/old.tmp.trashinfo");
-    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + target.Path() + "/old.tmp\nDeletionDate=", 0), 0u)
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + target.path() + "/old.tmp\nDeletionDate=", 0), 0u)
         << info;
 
     // A folder named without its final separator is used as a folder, never removed.
-    output = target.Path();
+    output = target.path();
     ASSERT_EQ(archiver.ReadSpan("/data/backup003.zip", output), 0);
-    EXPECT_EQ(fs::path(output).parent_path(), fs::path(target.Path()));
+    EXPECT_EQ(fs::path(output).parent_path(), fs::path(target.path()));
     EXPECT_EQ(fs::path(output).extension(), ".zip");
 
     // A trash that cannot be made leaves the file where it was.
@@ -368,7 +368,7 @@ TEST_P(SpanFailureTest, IsReportedAndLeavesNothingBehind) {
     subject.OnProgress = archiver.OnProgress;
     if (row.fault)
         row.fault(volumes);
-    output = row.outputPlace.empty() ? target.Path() + "/" : row.outputPlace;
+    output = row.outputPlace.empty() ? target.path() + "/" : row.outputPlace;
     std::int32_t result = 0;
     {
         std::unique_ptr<OutputLimit> limit;

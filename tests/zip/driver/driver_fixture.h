@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/temp_folder.h"
 #include "tests/zip/archiver_fixture.h"
 #include "tests/zip/driver/test_engine.h"
 #include "tests/zip/zip_image.h"
@@ -34,27 +35,6 @@ inline std::ostream& operator<<(std::ostream& out, const ProgressEvent& e) {
 inline std::string EngineDir(const std::string& variant) {
     return std::string(TEST_ENGINE_DIR) + "/" + variant;
 }
-
-// A folder of its own below the system's temporary folder, removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ravelbox-driver-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
 
 inline void WriteFile(const std::string& path, const std::string& content) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -102,7 +82,7 @@ class DriverFixture : public ArchiverFixture {
     }
 
     TestEngineControl control;
-    TempFolder target;
+    TempFolder target{"ravelbox-driver"};
     std::vector<ProgressEvent> progress;
 
   private:

@@ -1,23 +1,30 @@
-// A temporary folder for tests that touch files: created empty, removed with
-// everything in it when the test ends.
+// A temporary folder for tests that touch files: created empty under TMPDIR
+// (or /tmp), removed with everything in it when it goes out of scope.
 #pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 class TempFolder {
   public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/ravelbox-test-XXXXXX";
-        path_ = mkdtemp(templ.data()) ? templ : std::string();
+    // `prefix` names the folder, so a leftover one shows which tests made it.
+    explicit TempFolder(const std::string& prefix = "ravelbox-test") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        // Without a folder every path below would point at the file system's
+        // root, so a test must not go on.
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder " + pattern);
+        path_ = pattern;
     }
     ~TempFolder() {
+        makeRemovable();
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -47,5 +54,19 @@ class TempFolder {
     void pipe(const std::string& relative) const { mkfifo((*this / relative).c_str(), 0600); }
 
   private:
+    // Tests that take away write or search rights from a folder inside would
+    // otherwise leave it behind.
+    void makeRemovable() const {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        chmod(path_.c_str(), 0700);
+        for (auto it = fs::recursive_directory_iterator(
+                 path_, fs::directory_options::skip_permission_denied, error);
+             it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_directory(error) && !it->is_symlink(error))
+                chmod(it->path().c_str(), 0700);
+        }
+    }
+
     std::string path_;
 };
