@@ -1,48 +1,31 @@
 // Scripted volume layer: see fake_volumes.h.
 #include "tests/zip/fake_volumes.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cctype>
 #include <stdexcept>
+#include <utility>
+
+#include "tests/fakes/memory_volumes.h"
 
 namespace {
 
-class MemoryFile : public VolumeFile {
+// A file of the scripted layer: its reads and seeks fail where the faults say.
+class FaultyFile : public MemoryVolumeFile {
   public:
-    MemoryFile(std::string content, const FakeVolumes::Faults& faults)
-        : content_(std::move(content)), faults_(faults) {}
+    FaultyFile(std::string content, const FakeVolumes::Faults& faults)
+        : MemoryVolumeFile(std::move(content), 7), faults_(faults) {}
 
-    std::size_t read(void* buffer, std::size_t count) override {
-        std::int64_t end = static_cast<std::int64_t>(content_.size());
-        if (faults_.readableLength >= 0)
-            end = std::min(end, faults_.readableLength);
-        if (position_ >= end)
-            return 0;
-        const auto take = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(count), end - position_));
-        std::memcpy(buffer, content_.data() + position_, take);
-        position_ += static_cast<std::int64_t>(take);
-        return take;
+  protected:
+    std::int64_t readableEnd() const override {
+        return faults_.readableLength >= 0 ? faults_.readableLength
+                                           : MemoryVolumeFile::readableEnd();
     }
-
-    std::int64_t seek(std::int64_t offset, SeekOrigin origin) override {
-        const std::int64_t base = origin == SeekOrigin::Begin ? 0
-                                  : origin == SeekOrigin::Current
-                                      ? position_
-                                      : static_cast<std::int64_t>(content_.size());
-        const std::int64_t target = base + offset;
-        if (target < 0 || faults_.failingSeeks.count(target))
-            return -1;
-        position_ = target;
-        return position_;
+    bool seekAllowed(std::int64_t target) const override {
+        return faults_.failingSeeks.count(target) == 0;
     }
-
-    int handle() const override { return 7; }
 
   private:
-    std::string content_;
     const FakeVolumes::Faults& faults_;
-    std::int64_t position_ = 0;
 };
 
 }  // namespace
@@ -149,5 +132,5 @@ std::unique_ptr<VolumeFile> FakeVolumes::openForReading(const std::string& path)
     const std::string* content = FindFile(path);
     if (!content || faults.unopenable.count(path))
         return nullptr;
-    return std::make_unique<MemoryFile>(*content, faults);
+    return std::make_unique<FaultyFile>(*content, faults);
 }
