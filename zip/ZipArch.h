@@ -372,6 +372,9 @@ class TZipArchiver {
     void FindLastDisk(EndOfCentralDirRecord& record);
     std::uint64_t LearnEntries(const EndOfCentralDirRecord& record);
     void CopyOneEntry();
+    void ReadCopiedHeader(unsigned char* header, std::size_t size, std::uint32_t signature,
+                          int shortId, int signatureId);
+    std::string ReadRecordName(std::uint16_t length, int id);
     bool AtEndOfInput();
     void TakeArchiveDate();
     void CopyCentralDirectory(EndOfCentralDirRecord& record);

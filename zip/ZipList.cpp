@@ -46,6 +46,17 @@ bool HasZip64Markers(const EndOfCentralDirRecord& r) {
            r.CentralDirSize == Marker32 || r.CentralDirStart == Marker32;
 }
 
+// The end record and its Zip64 form give the directory's place in the same
+// fields, only of different widths.
+template <typename EndRecord, typename Location>
+void TakeDirectoryPlace(const EndRecord& record, Location& location) {
+    location.thisDisk = record.ThisDisk;
+    location.centralDirDisk = record.CentralDirDisk;
+    location.totalEntries = record.TotalEntries;
+    location.centralDirSize = record.CentralDirSize;
+    location.centralDirStart = record.CentralDirStart;
+}
+
 }  // namespace
 
 void TZipArchiver::FireDirUpdate() {
@@ -142,11 +153,7 @@ void TZipArchiver::ReadDirectory(std::uint64_t& statedStart) {
 
 TZipArchiver::DirectoryLocation TZipArchiver::LocateDirectory(const EndOfCentralDirRecord& record) {
     DirectoryLocation location;
-    location.thisDisk = record.ThisDisk;
-    location.centralDirDisk = record.CentralDirDisk;
-    location.totalEntries = record.TotalEntries;
-    location.centralDirSize = record.CentralDirSize;
-    location.centralDirStart = record.CentralDirStart;
+    TakeDirectoryPlace(record, location);
     // On the disk of the end record the directory ends right before it; for
     // a record found by the quick test the comment length is not subtracted
     // from the file's length, which shows as a structure warning.
@@ -203,11 +210,7 @@ bool TZipArchiver::ReadZip64Location(DirectoryLocation& location) {
         const auto record = Zip64EndOfCentralDirRecord::Parse(image);
         if (record.Signature != ZipSignature::Zip64EndOfCentralDir)
             continue;
-        location.thisDisk = record.ThisDisk;
-        location.centralDirDisk = record.CentralDirDisk;
-        location.totalEntries = record.TotalEntries;
-        location.centralDirSize = record.CentralDirSize;
-        location.centralDirStart = record.CentralDirStart;
+        TakeDirectoryPlace(record, location);
         location.centralDirEnd = at;
         return true;
     }

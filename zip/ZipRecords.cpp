@@ -1,61 +1,97 @@
-// Decoding of the ZIP record images declared in ZipRecords.h.
+// Reading and writing of the ZIP record images declared in ZipRecords.h.
 #include "zip/ZipRecords.h"
+
+#include <type_traits>
+
+namespace {
+
+// Reads the fields of a record image one after another, each as wide as the
+// member it fills, so no field needs its offset spelt out.
+class LeReader {
+  public:
+    explicit LeReader(const unsigned char* image) : at_(image) {}
+
+    template <typename T>
+    LeReader& operator()(T& field) {
+        static_assert(std::is_unsigned_v<T>);
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            value |= std::uint64_t{at_[i]} << (8 * i);
+        field = static_cast<T>(value);
+        return Skip(sizeof(T));
+    }
+    LeReader& Skip(std::size_t count) {
+        at_ += count;
+        return *this;
+    }
+
+  private:
+    const unsigned char* at_;
+};
+
+// The writing counterpart of LeReader, for the records the component writes.
+class LeWriter {
+  public:
+    explicit LeWriter(unsigned char* image) : at_(image) {}
+
+    template <typename T>
+    LeWriter& operator()(T field) {
+        static_assert(std::is_unsigned_v<T>);
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            at_[i] = static_cast<unsigned char>(std::uint64_t{field} >> (8 * i));
+        at_ += sizeof(T);
+        return *this;
+    }
+
+  private:
+    unsigned char* at_;
+};
+
+// The end record's fields in their order, for reading and for writing.
+template <typename Io, typename Record>
+void EndRecordFields(Io io, Record& r) {
+    io(r.Signature)(r.ThisDisk)(r.CentralDirDisk)(r.EntriesOnThisDisk)(r.TotalEntries)(
+        r.CentralDirSize)(r.CentralDirStart)(r.CommentLength);
+}
+
+}  // namespace
 
 EndOfCentralDirRecord EndOfCentralDirRecord::Parse(const unsigned char* p) {
     EndOfCentralDirRecord r;
-    r.Signature = ReadLe32(p);
-    r.ThisDisk = ReadLe16(p + 4);
-    r.CentralDirDisk = ReadLe16(p + 6);
-    r.EntriesOnThisDisk = ReadLe16(p + 8);
-    r.TotalEntries = ReadLe16(p + 10);
-    r.CentralDirSize = ReadLe32(p + 12);
-    r.CentralDirStart = ReadLe32(p + 16);
-    r.CommentLength = ReadLe16(p + 20);
+    EndRecordFields(LeReader(p), r);
     return r;
+}
+
+void EndOfCentralDirRecord::WriteImage(unsigned char* image) const {
+    EndOfCentralDirRecord r = *this;
+    r.Signature = ZipSignature::EndOfCentralDir;
+    EndRecordFields(LeWriter(image), r);
 }
 
 CentralFileHeader CentralFileHeader::Parse(const unsigned char* p) {
     CentralFileHeader h;
-    h.Signature = ReadLe32(p);
-    h.MadeByVersion = p[4];
-    h.MadeByHost = p[5];
-    h.NeededVersion = ReadLe16(p + 6);
-    h.Flags = ReadLe16(p + 8);
-    h.Method = ReadLe16(p + 10);
-    h.ModTime = ReadLe16(p + 12);
-    h.ModDate = ReadLe16(p + 14);
-    h.Crc32 = ReadLe32(p + 16);
-    h.CompressedSize = ReadLe32(p + 20);
-    h.UncompressedSize = ReadLe32(p + 24);
-    h.NameLength = ReadLe16(p + 28);
-    h.ExtraLength = ReadLe16(p + 30);
-    h.CommentLength = ReadLe16(p + 32);
-    h.StartDisk = ReadLe16(p + 34);
-    h.InternalAttributes = ReadLe16(p + 36);
-    h.ExternalAttributes = ReadLe32(p + 38);
-    h.LocalHeaderOffset = ReadLe32(p + 42);
+    LeReader in(p);
+    in(h.Signature)(h.MadeByVersion)(h.MadeByHost)(h.NeededVersion)(h.Flags)(h.Method)(h.ModTime)(
+        h.ModDate)(h.Crc32)(h.CompressedSize)(h.UncompressedSize)(h.NameLength)(h.ExtraLength)(
+        h.CommentLength)(h.StartDisk)(h.InternalAttributes)(h.ExternalAttributes)(
+        h.LocalHeaderOffset);
     return h;
 }
 
 Zip64Locator Zip64Locator::Parse(const unsigned char* p) {
     Zip64Locator l;
-    l.Signature = ReadLe32(p);
-    l.RecordDisk = ReadLe32(p + 4);
-    l.RecordOffset = ReadLe64(p + 8);
-    l.TotalDisks = ReadLe32(p + 16);
+    LeReader in(p);
+    in(l.Signature)(l.RecordDisk)(l.RecordOffset)(l.TotalDisks);
     return l;
 }
 
 Zip64EndOfCentralDirRecord Zip64EndOfCentralDirRecord::Parse(const unsigned char* p) {
     Zip64EndOfCentralDirRecord r;
-    r.Signature = ReadLe32(p);
-    r.RecordSize = ReadLe64(p + 4);
-    r.ThisDisk = ReadLe32(p + 16);
-    r.CentralDirDisk = ReadLe32(p + 20);
-    r.EntriesOnThisDisk = ReadLe64(p + 24);
-    r.TotalEntries = ReadLe64(p + 32);
-    r.CentralDirSize = ReadLe64(p + 40);
-    r.CentralDirStart = ReadLe64(p + 48);
+    // The two version fields after the record's size are not kept.
+    LeReader in(p);
+    in(r.Signature)(r.RecordSize)
+        .Skip(4)(r.ThisDisk)(r.CentralDirDisk)(r.EntriesOnThisDisk)(r.TotalEntries)(
+            r.CentralDirSize)(r.CentralDirStart);
     return r;
 }
 

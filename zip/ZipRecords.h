@@ -31,6 +31,16 @@ inline std::uint64_t ReadLe64(const unsigned char* p) {
            (static_cast<std::uint64_t>(ReadLe32(p + 4)) << 32);
 }
 
+inline void WriteLe16(unsigned char* p, std::uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+inline void WriteLe32(unsigned char* p, std::uint32_t v) {
+    WriteLe16(p, static_cast<std::uint16_t>(v));
+    WriteLe16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
 struct EndOfCentralDirRecord {
     static constexpr std::size_t Size = 22;
     std::uint32_t Signature = 0;
@@ -43,6 +53,8 @@ struct EndOfCentralDirRecord {
     std::uint16_t CommentLength = 0;
 
     static EndOfCentralDirRecord Parse(const unsigned char* image);
+    // Writes the record's Size bytes, with the end record's signature.
+    void WriteImage(unsigned char* image) const;
 };
 
 struct CentralFileHeader {

@@ -41,27 +41,6 @@ constexpr std::size_t StartDisk = 34;
 constexpr std::size_t LocalHeaderOffset = 42;
 }  // namespace CentralAt
 
-void PutLe16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void PutLe32(unsigned char* p, std::uint32_t v) {
-    PutLe16(p, static_cast<std::uint16_t>(v));
-    PutLe16(p + 2, static_cast<std::uint16_t>(v >> 16));
-}
-
-void EndRecordImage(const EndOfCentralDirRecord& r, unsigned char* image) {
-    PutLe32(image, ZipSignature::EndOfCentralDir);
-    PutLe16(image + 4, r.ThisDisk);
-    PutLe16(image + 6, r.CentralDirDisk);
-    PutLe16(image + 8, r.EntriesOnThisDisk);
-    PutLe16(image + 10, r.TotalEntries);
-    PutLe32(image + 12, r.CentralDirSize);
-    PutLe32(image + 16, r.CentralDirStart);
-    PutLe16(image + 20, r.CommentLength);
-}
-
 // Names are matched without regard to the case of A to Z only.
 std::string FoldedName(std::string name) {
     for (char& c : name)
@@ -253,9 +232,7 @@ std::uint64_t TZipArchiver::LearnEntries(const EndOfCentralDirRecord& record) {
         if (ReadLe32(header) != ZipSignature::CentralFile)
             throw EZipArchiver::ForMessage(11015, true);
         const std::uint16_t nameLength = ReadLe16(header + CentralAt::NameLength);
-        std::string name(nameLength, '\0');
-        if (input_.Read(name.data(), nameLength) != nameLength)
-            throw EZipArchiver::ForMessage(11017, true);
+        const std::string name = ReadRecordName(nameLength, 11017);
 
         HeaderRecord& entry = headerTable_[i];
         entry.NameLength = nameLength;
@@ -273,6 +250,26 @@ std::uint64_t TZipArchiver::LearnEntries(const EndOfCentralDirRecord& record) {
     return total;
 }
 
+// The copy passes read each record's fixed part whole. Only the end of a disk
+// may cut it short; the record then starts again on the next disk.
+void TZipArchiver::ReadCopiedHeader(unsigned char* header, std::size_t size,
+                                    std::uint32_t signature, int shortId, int signatureId) {
+    while (input_.Read(header, size) != size) {
+        if (!AtEndOfInput())
+            throw EZipArchiver::ForMessage(shortId, true);
+        SwitchToDisk(currentDisk_ + 1);
+    }
+    if (ReadLe32(header) != signature)
+        throw EZipArchiver::ForMessage(signatureId, true);
+}
+
+std::string TZipArchiver::ReadRecordName(std::uint16_t length, int id) {
+    std::string name(length, '\0');
+    if (input_.Read(name.data(), length) != length)
+        throw EZipArchiver::ForMessage(id, true);
+    return name;
+}
+
 bool TZipArchiver::AtEndOfInput() {
     const std::int64_t length = input_.Length();
     return length >= 0 && input_.Position() >= length;
@@ -280,17 +277,9 @@ bool TZipArchiver::AtEndOfInput() {
 
 void TZipArchiver::CopyOneEntry() {
     unsigned char header[LocalAt::Size];
-    while (input_.Read(header, sizeof header) != sizeof header) {
-        if (!AtEndOfInput())
-            throw EZipArchiver::ForMessage(11012, true);
-        SwitchToDisk(currentDisk_ + 1);
-    }
-    if (ReadLe32(header) != ZipSignature::LocalFile)
-        throw EZipArchiver::ForMessage(11014, true);
+    ReadCopiedHeader(header, sizeof header, ZipSignature::LocalFile, 11012, 11014);
     const std::uint16_t nameLength = ReadLe16(header + LocalAt::NameLength);
-    std::string name(nameLength, '\0');
-    if (input_.Read(name.data(), nameLength) != nameLength)
-        throw EZipArchiver::ForMessage(11016, true);
+    const std::string name = ReadRecordName(nameLength, 11016);
 
     HeaderRecord& entry = headerTable_[FindHeaderRecord(NameText(name), true)];
     entry.LocalDisk = 0;
@@ -323,17 +312,9 @@ void TZipArchiver::CopyCentralDirectory(EndOfCentralDirRecord& record) {
     const std::uint64_t directoryStart = outputPosition_;
     for (std::size_t i = 0; i < record.TotalEntries; ++i) {
         unsigned char header[CentralAt::Size];
-        while (input_.Read(header, sizeof header) != sizeof header) {
-            if (!AtEndOfInput())
-                throw EZipArchiver::ForMessage(11013, true);
-            SwitchToDisk(currentDisk_ + 1);
-        }
-        if (ReadLe32(header) != ZipSignature::CentralFile)
-            throw EZipArchiver::ForMessage(11015, true);
+        ReadCopiedHeader(header, sizeof header, ZipSignature::CentralFile, 11013, 11015);
         const std::uint16_t nameLength = ReadLe16(header + CentralAt::NameLength);
-        std::string name(nameLength, '\0');
-        if (input_.Read(name.data(), nameLength) != nameLength)
-            throw EZipArchiver::ForMessage(11017, true);
+        const std::string name = ReadRecordName(nameLength, 11017);
 
         // The directory is read in the order pass 1 learnt it, so record i
         // is this header's own, also among entries that share a name.
@@ -344,9 +325,9 @@ void TZipArchiver::CopyCentralDirectory(EndOfCentralDirRecord& record) {
         // The offset field has 32 bits; a larger value would point elsewhere.
         if (headerTable_[k].LocalOffset > Largest32)
             throw EZipArchiver::ForMessage(11029, true);
-        PutLe32(header + CentralAt::LocalHeaderOffset,
-                static_cast<std::uint32_t>(headerTable_[k].LocalOffset));
-        PutLe16(header + CentralAt::StartDisk, 0);
+        WriteLe32(header + CentralAt::LocalHeaderOffset,
+                  static_cast<std::uint32_t>(headerTable_[k].LocalOffset));
+        WriteLe16(header + CentralAt::StartDisk, 0);
 
         WriteChecked(header, sizeof header, 11029);
         WriteChecked(name.data(), nameLength, 11029);
@@ -364,7 +345,7 @@ void TZipArchiver::CopyEndRecord(EndOfCentralDirRecord& record) {
     // The copy is one disk: all entries are on it, as its readers expect.
     record.EntriesOnThisDisk = record.TotalEntries;
     unsigned char image[EndOfCentralDirRecord::Size];
-    EndRecordImage(record, image);
+    record.WriteImage(image);
     WriteChecked(image, sizeof image, 11030);
     // The last disk's own end record follows its directory; the comment follows it.
     CopySpanBytes(EndOfCentralDirRecord::Size, 11023, false);
