@@ -1,4 +1,4 @@
-// The home trash of the freedesktop.org trash specification: see ZipTrash.h.
+// The home trash in the freedesktop.org trash layout: see ZipTrash.h.
 #include "zip/ZipTrash.h"
 
 #include <fcntl.h>

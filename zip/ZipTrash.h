@@ -1,5 +1,5 @@
-// Moving a file to the user's trash as the freedesktop.org trash
-// specification describes it, so that a deletion can be undone.
+// Moving a file to the user's trash in the freedesktop.org trash layout, so
+// that a deletion can be undone.
 #pragma once
 
 #include <string>
