@@ -116,6 +116,12 @@ size_t characterLength(std::string_view text, size_t i) {
     return n == 0 ? 1 : n;
 }
 
+// True when the character that starts at pattern[p] starts name[n] too.
+bool sameCharacterAt(std::string_view pattern, size_t p, std::string_view name, size_t n) {
+    size_t length = characterLength(pattern, p);
+    return pattern.substr(p, length) == name.substr(n, length);
+}
+
 }  // namespace
 
 std::string cp437ToUtf8(std::string_view bytes) {
@@ -254,19 +260,13 @@ bool matchPattern(std::string_view pattern, std::string_view name) {
         } else if (p < pattern.size() && pattern[p] == '?') {
             ++p;
             n += characterLength(name, n);
-        } else if (p < pattern.size()) {
+        } else if (p < pattern.size() && sameCharacterAt(pattern, p, name, n)) {
             size_t length = characterLength(pattern, p);
-            if (pattern.substr(p, length) == name.substr(n, length)) {
-                p += length;
-                n += length;
-            } else if (starP != std::string_view::npos) {
-                p = starP + 1;
-                starN += characterLength(name, starN);
-                n = starN;
-            } else {
-                return false;
-            }
+            p += length;
+            n += length;
         } else if (starP != std::string_view::npos) {
+            // A mismatch, or a pattern used up before the name: the last '*'
+            // takes one more character and the rest is tried again.
             p = starP + 1;
             starN += characterLength(name, starN);
             n = starN;
