@@ -29,11 +29,23 @@ void ZipArchiverAdapter::ApplySettings(const ArchiverFixedSettings& settings) {
     Archiver1.SetVersionInfo(settings.VersionInfo);
 }
 
+// The wizard keeps its own copy of the component's progress kinds, so that
+// its model does not depend on the component; the numbers must stay alike.
+static_assert(static_cast<int>(port::ProgressType::FileStarted) ==
+              static_cast<int>(ProgressType::FileStarted));
+static_assert(static_cast<int>(port::ProgressType::BytesDone) ==
+              static_cast<int>(ProgressType::BytesDone));
+static_assert(static_cast<int>(port::ProgressType::BatchFinished) ==
+              static_cast<int>(ProgressType::BatchFinished));
+static_assert(static_cast<int>(port::ProgressType::FileCountKnown) ==
+              static_cast<int>(ProgressType::FileCountKnown));
+static_assert(static_cast<int>(port::ProgressType::ByteTotalKnown) ==
+              static_cast<int>(ProgressType::ByteTotalKnown));
+
 void ZipArchiverAdapter::SetOnProgress(ProgressHandler handler) {
     Archiver1.OnProgress = [handler = std::move(handler)](TZipArchiver&, ProgressType kind,
                                                           const std::string& filename,
                                                           std::int64_t fileSize) {
-        // Both enumerations carry the same numbers.
         if (handler)
             handler(static_cast<port::ProgressType>(kind), filename, fileSize);
     };
