@@ -66,13 +66,13 @@ class InflateStage : public Stage {
     static std::string describe(int result) {
         switch (result) {
             case ISAL_INVALID_BLOCK:
-                return "invalid deflate block";
+                return "ungültiger Deflate-Block";
             case ISAL_INVALID_SYMBOL:
-                return "invalid deflate symbol";
+                return "ungültiges Deflate-Symbol";
             case ISAL_INVALID_LOOKBACK:
-                return "invalid deflate distance";
+                return "ungültige Deflate-Distanz";
             default:
-                return "damaged deflate data";
+                return "beschädigte Deflate-Daten";
         }
     }
 
@@ -93,7 +93,7 @@ class Bzip2Stage : public Stage {
                     size_t outSize, size_t& produced, bool) override {
         consumed = produced = 0;
         if (!ready_) {
-            error_ = "bzip2 decoder could not start";
+            error_ = "bzip2-Decoder kann nicht starten";
             return StageStatus::DataError;
         }
         stream_.next_in = const_cast<char*>(reinterpret_cast<const char*>(in));
@@ -109,7 +109,8 @@ class Bzip2Stage : public Stage {
             return StageStatus::StreamEnd;
         }
         if (result != BZ_OK) {
-            error_ = result == BZ_MEM_ERROR ? "out of memory in bzip2" : "damaged bzip2 data";
+            error_ =
+                result == BZ_MEM_ERROR ? "zu wenig Speicher für bzip2" : "beschädigte bzip2-Daten";
             return StageStatus::DataError;
         }
         return StageStatus::Ok;
@@ -147,17 +148,17 @@ class LzmaStreamStage : public Stage {
             case LZMA_BUF_ERROR:
                 // No progress possible: with the last input this means the
                 // stream is cut short; the caller sees it as no progress.
-                return lastInput ? fail("the compressed data ends early") : StageStatus::Ok;
+                return lastInput ? fail("die komprimierten Daten enden zu früh") : StageStatus::Ok;
             case LZMA_MEM_ERROR:
-                return fail("out of memory");
+                return fail("zu wenig Speicher");
             case LZMA_MEMLIMIT_ERROR:
-                return fail("the data needs more memory than allowed");
+                return fail("die Daten brauchen mehr Speicher als erlaubt");
             case LZMA_FORMAT_ERROR:
-                return fail("not XZ data");
+                return fail("keine XZ-Daten");
             case LZMA_OPTIONS_ERROR:
-                return fail("unsupported compression options");
+                return fail("nicht unterstützte Kompressionsoptionen");
             default:
-                return fail("damaged compressed data");
+                return fail("beschädigte komprimierte Daten");
         }
     }
 
@@ -178,7 +179,7 @@ class XzStage : public LzmaStreamStage {
                     size_t outSize, size_t& produced, bool lastInput) override {
         consumed = produced = 0;
         if (!ready_) {
-            return fail("XZ decoder could not start");
+            return fail("XZ-Decoder kann nicht starten");
         }
         return step(in, inSize, consumed, out, outSize, produced, lastInput);
     }
@@ -199,7 +200,7 @@ class LzmaStage : public LzmaStreamStage {
                 header_.push_back(static_cast<char>(in[consumed++]));
             }
             if (header_.size() < kHeaderSize) {
-                return lastInput ? fail("the LZMA header is cut short") : StageStatus::Ok;
+                return lastInput ? fail("der LZMA-Kopf ist abgeschnitten") : StageStatus::Ok;
             }
             if (!start()) {
                 return StageStatus::DataError;
@@ -219,12 +220,12 @@ class LzmaStage : public LzmaStreamStage {
         auto bytes = reinterpret_cast<const uint8_t*>(header_.data());
         uint16_t propertiesSize = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
         if (propertiesSize != 5) {
-            fail("unsupported LZMA header");
+            fail("nicht unterstützter LZMA-Kopf");
             return false;
         }
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
         if (lzma_properties_decode(&filters[0], nullptr, bytes + 4, 5) != LZMA_OK) {
-            fail("invalid LZMA properties");
+            fail("ungültige LZMA-Eigenschaften");
             return false;
         }
         auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
@@ -237,7 +238,7 @@ class LzmaStage : public LzmaStreamStage {
         }
         if (options->dict_size > kXzMemoryLimit) {
             free(options);
-            fail("the data needs more memory than allowed");
+            fail("die Daten brauchen mehr Speicher als erlaubt");
             return false;
         }
         // With the size known, the end marker may or may not follow it.
@@ -248,7 +249,7 @@ class LzmaStage : public LzmaStreamStage {
         lzma_ret result = lzma_raw_decoder(&stream_, filters);
         free(options);
         if (result != LZMA_OK) {
-            fail("LZMA decoder could not start");
+            fail("LZMA-Decoder kann nicht starten");
             return false;
         }
         started_ = true;
@@ -269,7 +270,7 @@ class ZstdStage : public Stage {
                     size_t outSize, size_t& produced, bool lastInput) override {
         consumed = produced = 0;
         if (context_ == nullptr) {
-            error_ = "Zstandard decoder could not start";
+            error_ = "Zstandard-Decoder kann nicht starten";
             return StageStatus::DataError;
         }
         if (inSize == 0 && lastInput && frameDone_) {
@@ -281,7 +282,7 @@ class ZstdStage : public Stage {
         consumed = input.pos;
         produced = output.pos;
         if (ZSTD_isError(result)) {
-            error_ = std::string("damaged Zstandard data: ") + ZSTD_getErrorName(result);
+            error_ = std::string("beschädigte Zstandard-Daten: ") + ZSTD_getErrorName(result);
             return StageStatus::DataError;
         }
         // A frame is complete; further frames may follow in the same entry.

@@ -9,6 +9,12 @@
 
 namespace unpacker {
 
+// The texts a decryptor gives for the two failures the engine reports under
+// their own codes; the engine tells them from damage by comparing with these.
+inline constexpr const char* kWrongPasswordText = "falsches Passwort";
+inline constexpr const char* kAuthenticationMismatchText =
+    "Authentifizierungscode stimmt nicht überein";
+
 enum class StageStatus {
     Ok,         // progress made; call again with more input or more room
     StreamEnd,  // the stage's stream is complete; no further output will come
@@ -27,7 +33,7 @@ class Stage {
     virtual StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
                             size_t outSize, size_t& produced, bool lastInput) = 0;
 
-    // A short English description of the last DataError.
+    // A short German description of the last DataError (UTF-8).
     virtual std::string message() const = 0;
 };
 

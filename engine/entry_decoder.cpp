@@ -85,15 +85,17 @@ std::string hex32(uint32_t value) {
 DecodeResult stageFailure(const StageChain& chain, bool decrypting) {
     const std::string& why = chain.message();
     bool inDecryptor = decrypting && chain.failedStage() == 0;
-    if (inDecryptor && why.find("password") != std::string::npos) {
-        return failure(MessageCode::PasswordWrong, "wrong password; entry skipped");
+    if (inDecryptor && why == kWrongPasswordText) {
+        return failure(MessageCode::PasswordWrong, "Falsches Passwort; Eintrag übersprungen");
     }
-    if (inDecryptor && why.find("authentication") != std::string::npos) {
-        return failure(MessageCode::AuthenticationError, "authentication failed: " + why);
+    if (inDecryptor && why == kAuthenticationMismatchText) {
+        return failure(MessageCode::AuthenticationError,
+                       "Authentifizierung fehlgeschlagen: " + why);
     }
-    std::string text = (inDecryptor ? "damaged encrypted data: " : "damaged data: ") + why;
+    std::string text =
+        (inDecryptor ? "Verschlüsselte Daten beschädigt: " : "Daten beschädigt: ") + why;
     if (decrypting && !inDecryptor) {
-        text += " (wrong password?)";
+        text += " (falsches Passwort?)";
     }
     return failure(MessageCode::DataError, text);
 }
@@ -120,13 +122,14 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
     if (decrypting) {
         auto decryptor = makeDecryptor(e, *input.password);
         if (!decryptor) {
-            return failure(MessageCode::UnsupportedEncryption, "cannot decrypt this entry");
+            return failure(MessageCode::UnsupportedEncryption,
+                           "Eintrag kann nicht entschlüsselt werden");
         }
         chain.add(std::move(decryptor));
     }
     auto decompressor = makeDecompressor(e);
     if (!decompressor) {
-        return failure(MessageCode::UnsupportedMethod, "unsupported compression method");
+        return failure(MessageCode::UnsupportedMethod, "Nicht unterstützte Kompressionsmethode");
     }
     chain.add(std::move(decompressor));
 
@@ -143,7 +146,7 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         if (produced > 0) {
             if (produced > e.uncompressedSize - total) {
                 return failure(MessageCode::SizeMismatch,
-                               "the data is larger than the declared size; entry stopped");
+                               "Die Daten sind größer als angegeben; Eintrag abgebrochen");
             }
             crc = crc32Update(crc, input.buffer, produced);
             total += produced;
@@ -163,14 +166,15 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         return stageFailure(chain, decrypting);
     }
     if (total != e.uncompressedSize) {
-        return failure(MessageCode::SizeMismatch, "the data ends after " + std::to_string(total) +
-                                                      " of " + std::to_string(e.uncompressedSize) +
-                                                      " declared bytes");
+        return failure(MessageCode::SizeMismatch, "Die Daten enden nach " + std::to_string(total) +
+                                                      " von " + std::to_string(e.uncompressedSize) +
+                                                      " angegebenen Bytes");
     }
     if (checksumApplies(e) && crc != e.crc) {
-        std::string text = "CRC error (stored " + hex32(e.crc) + ", computed " + hex32(crc) + ")";
+        std::string text =
+            "CRC-Fehler (gespeichert " + hex32(e.crc) + ", berechnet " + hex32(crc) + ")";
         if (decrypting) {
-            text += "; wrong password?";
+            text += "; falsches Passwort?";
         }
         return failure(MessageCode::CrcError, text);
     }

@@ -73,21 +73,23 @@ void checkEntry(EntryPlan& plan, const JobSettings& settings, bool decryptionAva
         refuse(plan, MessageCode::BadLocalHeader, e.localProblem);
     } else if (e.strongEncryption()) {
         refuse(plan, MessageCode::UnsupportedEncryption,
-               "strong encryption is not supported; entry skipped");
+               "Starke Verschlüsselung wird nicht unterstützt; Eintrag übersprungen");
     } else if (e.method == 99 && !e.aes.present) {
         refuse(plan, MessageCode::UnsupportedEncryption,
-               "AES-encrypted entry without a valid AES field; entry skipped");
+               "AES-verschlüsselter Eintrag ohne gültiges AES-Feld; Eintrag übersprungen");
     } else if (!methodSupported(e.effectiveMethod())) {
         char text[120];
-        snprintf(text, sizeof text, "unsupported compression method %u (%s); entry skipped",
+        snprintf(text, sizeof text,
+                 "Nicht unterstützte Kompressionsmethode %u (%s); Eintrag übersprungen",
                  e.effectiveMethod(), methodName(e.effectiveMethod()));
         refuse(plan, MessageCode::UnsupportedMethod, text);
     } else if (e.encrypted() && settings.password.empty()) {
         refuse(plan, MessageCode::PasswordMissing,
-               "the entry is encrypted and no password was given");
+               "Eintrag ist verschlüsselt, aber kein Passwort angegeben");
     } else if (e.encrypted() && !decryptionAvailable) {
         refuse(plan, MessageCode::UnsupportedEncryption,
-               "encrypted entries are not supported by this build; entry skipped");
+               "Verschlüsselte Einträge werden von dieser Version nicht unterstützt; Eintrag "
+               "übersprungen");
     }
 }
 
@@ -153,7 +155,7 @@ const char* methodName(uint16_t method) {
         case 99:
             return "AES";
         default:
-            return "unknown";
+            return "unbekannt";
     }
 }
 
@@ -189,7 +191,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
         plan.mode = e.unixMode() & 0777;
         SafeName safe = makeSafeName(name, separates);
         if (!safe.problem.empty()) {
-            refuse(plan, MessageCode::UnsafeName, "unsafe name refused: " + safe.problem);
+            refuse(plan, MessageCode::UnsafeName, "Unsicherer Name abgelehnt: " + safe.problem);
             plans.push_back(std::move(plan));
             continue;
         }

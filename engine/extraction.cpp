@@ -188,16 +188,16 @@ void Extraction::reportDecision(const EntryPlan& plan, Decision decision) {
     switch (decision) {
         case Decision::KeepExisting:
             report(plan, MessageCode::FileExists,
-                   "the file exists and was kept (overwriting is off)");
+                   "Datei existiert und wurde behalten (Überschreiben ist aus)");
             break;
         case Decision::NotNewer:
-            notice(plan, "not newer than the existing file; skipped");
+            notice(plan, "Nicht neuer als die vorhandene Datei; übersprungen");
             break;
         case Decision::NoFileToFreshen:
-            notice(plan, "no existing file to freshen; skipped");
+            notice(plan, "Keine vorhandene Datei zum Auffrischen; übersprungen");
             break;
         case Decision::FolderInTheWay:
-            report(plan, MessageCode::WriteError, "a folder of this name is in the way");
+            report(plan, MessageCode::WriteError, "Ein Ordner dieses Namens ist im Weg");
             break;
         default:
             break;
@@ -224,7 +224,7 @@ int32_t Extraction::run(bool& stopped) {
              plan.displayName);
         if (plan.nameChanged) {
             report(plan, MessageCode::NameChanged,
-                   "control characters in the name were replaced by '_'");
+                   "Steuerzeichen im Namen wurden durch '_' ersetzt");
         }
         if (plan.kind == EntryKind::Refused) {
             report(plan, static_cast<MessageCode>(plan.refuseCode), plan.refuseText);
@@ -334,7 +334,7 @@ bool Extraction::commit(size_t task) {
             case EntryKind::Link:
                 if (!linkTargetStaysInside(result.linkTarget, plan.parts.size() - 1)) {
                     report(plan, MessageCode::UnsafeLink,
-                           "link not created: its target leads outside the extraction folder (" +
+                           "Link nicht angelegt: sein Ziel führt aus dem Zielordner hinaus (" +
                                printable(result.linkTarget) + ")");
                 } else if (writing()) {
                     links_.push_back({task, result.linkTarget});
@@ -370,7 +370,8 @@ bool Extraction::commitFile(size_t task, TaskResult& result) {
         return false;
     }
     if (result.temporary.empty()) {
-        report(plan, MessageCode::FileExists, "the file changed during extraction and was kept");
+        report(plan, MessageCode::FileExists,
+               "Die Datei wurde während des Entpackens geändert und behalten");
         return false;
     }
     bool existed = false;
@@ -445,7 +446,8 @@ void Extraction::finishDirectories() {
             continue;
         }
         if (plan.unixMode && fchmod(folder.get(), plan.mode & ~umask_) != 0) {
-            report(plan, MessageCode::AttributeNotSet, systemError("cannot set the mode", errno));
+            report(plan, MessageCode::AttributeNotSet,
+                   systemError("Zugriffsrechte können nicht gesetzt werden", errno));
         }
         struct timespec times[2] = {plan.mtime, plan.mtime};
         futimens(folder.get(), times);
@@ -511,7 +513,7 @@ void Extraction::process(size_t task, uint8_t* buffer, FolderCache& folders) {
         }
     } catch (const std::exception& e) {
         result.ok = false;
-        pushMessage(task, MessageCode::InternalError, std::string("internal error: ") + e.what());
+        pushMessage(task, MessageCode::InternalError, std::string("Interner Fehler: ") + e.what());
     }
     WorkerEvent done;
     done.task = task;
@@ -549,7 +551,8 @@ bool Extraction::prepareFile(size_t task, FolderCache& folders, TaskResult& resu
         if (!(settings_.freshen && missing)) {
             pushMessage(task, MessageCode::WriteError, error);
         } else if (settings_.verbose) {
-            pushMessage(task, MessageCode::Notice, "no existing file to freshen; skipped");
+            pushMessage(task, MessageCode::Notice,
+                        "Keine vorhandene Datei zum Auffrischen; übersprungen");
         }
         return false;
     }
@@ -580,7 +583,7 @@ void Extraction::closeFile(const EntryPlan& plan, TemporaryFile& file, DecodeRes
     if (close(file.fd.release()) != 0) {
         decoded.ok = false;
         decoded.code = static_cast<int32_t>(MessageCode::WriteError);
-        decoded.text = systemError("cannot write", errno);
+        decoded.text = systemError("Schreibfehler", errno);
     }
 }
 
@@ -606,7 +609,7 @@ int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folde
     ChunkSink sink = [&](const uint8_t* data, size_t size, std::string& error) {
         if (isLink) {
             if (result.linkTarget.size() + size > kLinkTargetLimit) {
-                error = "the link target is too long";
+                error = "Das Linkziel ist zu lang";
                 return false;
             }
             result.linkTarget.append(reinterpret_cast<const char*>(data), size);
@@ -659,7 +662,7 @@ int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& setti
     if (read.directory.prefixBytes > 0 && settings.verbose) {
         notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,
                          settings.archiveName + ": " + std::to_string(read.directory.prefixBytes) +
-                             " bytes of other data precede the archive"});
+                             " Bytes fremder Daten stehen vor dem Archiv"});
     }
     std::vector<EntryPlan> plans = planEntries(read.directory, settings, decryptionAvailable());
     Extraction extraction(data, settings, target, sink, std::move(plans), std::move(notes),

@@ -101,11 +101,11 @@ std::string backslashProblem(std::string_view name) {
         }
     }
     if (slashed.front() == '/') {
-        return "absolute name (backslash)";
+        return "absoluter Name (Backslash)";
     }
     for (std::string_view part : split(slashed, '/')) {
         if (part == "..") {
-            return "the name climbs out with '..' (backslash)";
+            return "der Name steigt mit '..' aus dem Zielordner (Backslash)";
         }
     }
     return {};
@@ -181,7 +181,7 @@ SafeName makeSafeName(std::string_view utf8Name, bool backslashIsSeparator) {
     SafeName result;
     std::string name(utf8Name);
     if (name.find('\0') != std::string::npos) {
-        result.problem = "the name contains a NUL byte";
+        result.problem = "der Name enthält ein NUL-Byte";
         return result;
     }
     if (backslashIsSeparator) {
@@ -195,7 +195,7 @@ SafeName makeSafeName(std::string_view utf8Name, bool backslashIsSeparator) {
         return result;
     }
     if (!name.empty() && name.front() == '/') {
-        result.problem = "absolute name";
+        result.problem = "absoluter Name";
         return result;
     }
     for (std::string_view part : split(name, '/')) {
@@ -203,11 +203,11 @@ SafeName makeSafeName(std::string_view utf8Name, bool backslashIsSeparator) {
             continue;
         }
         if (part == "..") {
-            result.problem = "the name climbs out with '..'";
+            result.problem = "der Name steigt mit '..' aus dem Zielordner";
             return result;
         }
         if (result.parts.empty() && isDriveLetter(part)) {
-            result.problem = "the name starts with a drive letter";
+            result.problem = "der Name beginnt mit einem Laufwerksbuchstaben";
             return result;
         }
         std::string clean = printable(part);
@@ -215,7 +215,7 @@ SafeName makeSafeName(std::string_view utf8Name, bool backslashIsSeparator) {
         result.parts.push_back(std::move(clean));
     }
     if (result.parts.empty()) {
-        result.problem = "the name is empty";
+        result.problem = "der Name ist leer";
     }
     return result;
 }

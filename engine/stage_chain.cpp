@@ -27,7 +27,7 @@ void StageChain::add(std::unique_ptr<Stage> stage) {
 StageStatus StageChain::pull(uint8_t* out, size_t outSize, size_t& produced) {
     produced = 0;
     if (links_.empty()) {
-        return fail(0, "no decoder");
+        return fail(0, "kein Decoder");
     }
     return pullFrom(links_.size() - 1, out, outSize, produced);
 }
@@ -152,19 +152,19 @@ StageStatus StageChain::pullFrom(size_t index, uint8_t* out, size_t outSize, siz
         }
         // No progress: the stage needs more input than there is.
         if (last) {
-            return fail(index, "the compressed data ends early");
+            return fail(index, "die komprimierten Daten enden zu früh");
         }
         if (index > 0) {
             Link& source = links_[index - 1];
             bool full = source.begin == 0 && source.end == source.buffer.size();
             if (full) {
-                return fail(index, "the decoder made no progress");
+                return fail(index, "der Decoder kommt nicht voran");
             }
             if (refill(index) == StageStatus::DataError) {
                 return StageStatus::DataError;
             }
         } else {
-            return fail(index, "the decoder made no progress");
+            return fail(index, "der Decoder kommt nicht voran");
         }
     }
 }

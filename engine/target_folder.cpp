@@ -44,7 +44,7 @@ bool renameInto(int folder, const std::string& from, const std::string& to, bool
     if (saved == EEXIST) {
         existed = true;
     }
-    error = systemError("cannot move into place", saved);
+    error = systemError("Datei kann nicht an ihren Platz verschoben werden", saved);
     return false;
 }
 
@@ -80,7 +80,7 @@ UniqueFd TargetFolder::openFolder(const std::vector<std::string>& parts, size_t 
                                   std::string& error, bool* missing) const {
     UniqueFd current(fcntl(root_.get(), F_DUPFD_CLOEXEC, 0));
     if (!current.valid()) {
-        error = systemError("cannot open the target folder", errno);
+        error = systemError("Zielordner kann nicht geöffnet werden", errno);
         return {};
     }
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -89,7 +89,7 @@ UniqueFd TargetFolder::openFolder(const std::vector<std::string>& parts, size_t 
         int next = openat(current.get(), part, kFlags);
         if (next < 0 && errno == ENOENT && create) {
             if (mkdirat(current.get(), part, 0777) != 0 && errno != EEXIST) {
-                error = systemError("cannot create folder", errno);
+                error = systemError("Ordner kann nicht angelegt werden", errno);
                 return {};
             }
             next = openat(current.get(), part, kFlags);
@@ -99,9 +99,10 @@ UniqueFd TargetFolder::openFolder(const std::vector<std::string>& parts, size_t 
             if (missing != nullptr) {
                 *missing = saved == ENOENT;
             }
-            error = saved == ELOOP || saved == ENOTDIR
-                        ? "a path component is a link or a file, not a folder: " + parts[i]
-                        : systemError("cannot open folder", saved);
+            error =
+                saved == ELOOP || saved == ENOTDIR
+                    ? "Ein Teil des Pfades ist ein Link oder eine Datei, kein Ordner: " + parts[i]
+                    : systemError("Ordner kann nicht geöffnet werden", saved);
             return {};
         }
         current.reset(next);
@@ -132,11 +133,11 @@ bool TargetFolder::createTemporary(int folder, mode_t mode, TemporaryFile& file,
             return true;
         }
         if (errno != EEXIST) {
-            error = systemError("cannot create file", errno);
+            error = systemError("Datei kann nicht angelegt werden", errno);
             return false;
         }
     }
-    error = "cannot find a free temporary name";
+    error = "Kein freier temporärer Name zu finden";
     return false;
 }
 
@@ -157,12 +158,12 @@ bool TargetFolder::createLink(int folder, const std::string& target, const std::
             if (errno == EEXIST) {
                 continue;
             }
-            error = systemError("cannot create link", errno);
+            error = systemError("Link kann nicht angelegt werden", errno);
             return false;
         }
         return commit(folder, temporary, name, replace, existed, error);
     }
-    error = "cannot find a free temporary name";
+    error = "Kein freier temporärer Name zu finden";
     return false;
 }
 
@@ -173,7 +174,7 @@ bool TargetFolder::writeAll(int fd, const uint8_t* data, size_t size, std::strin
             if (errno == EINTR) {
                 continue;
             }
-            error = systemError("cannot write", errno);
+            error = systemError("Schreibfehler", errno);
             return false;
         }
         data += written;

@@ -66,12 +66,12 @@ class MappedFile {
     MappedFile(const std::string& name, std::string& error) {
         int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            error = systemError("cannot open the archive", errno);
+            error = systemError("Archiv kann nicht geöffnet werden", errno);
             return;
         }
         struct stat info;
         if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            error = "the archive is not a regular file";
+            error = "Das Archiv ist keine normale Datei";
             close(fd);
             return;
         }
@@ -79,7 +79,7 @@ class MappedFile {
         if (size_ > 0) {
             void* address = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
             if (address == MAP_FAILED) {
-                error = systemError("cannot read the archive", errno);
+                error = systemError("Archiv kann nicht gelesen werden", errno);
                 size_ = 0;
             } else {
                 data_ = static_cast<const uint8_t*>(address);
@@ -122,7 +122,7 @@ int32_t runJob(const JobSettings& settings, CallbackSink& callbacks) {
     TargetFolder target;
     if (!settings.test && !target.valid()) {
         message(MessageCode::TargetUnavailable,
-                systemError("cannot open the current folder", errno));
+                systemError("Aktueller Ordner kann nicht geöffnet werden", errno));
         return 0;
     }
     bool stopped = false;
@@ -146,7 +146,7 @@ extern "C" UNPACKER_EXPORT int32_t UnpackerExec(void* job) {
         if (!settings) {
             callbacks.deliver(Event{UNPACKER_ACTION_MESSAGE,
                                     static_cast<int32_t>(MessageCode::BadJob), 0,
-                                    "the job record has no valid end marker"});
+                                    "Der Auftrag hat keine gültige Endmarke"});
         } else {
             extracted = runJob(*settings, callbacks);
         }
@@ -154,7 +154,7 @@ extern "C" UNPACKER_EXPORT int32_t UnpackerExec(void* job) {
         try {
             callbacks.deliver(Event{UNPACKER_ACTION_MESSAGE,
                                     static_cast<int32_t>(MessageCode::InternalError), 0,
-                                    std::string("internal error: ") + e.what()});
+                                    std::string("Interner Fehler: ") + e.what()});
         } catch (...) {
         }
     } catch (...) {

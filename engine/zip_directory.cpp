@@ -109,14 +109,14 @@ std::optional<Failure> readZip64End(const uint8_t* data, size_t size, EndRecord&
     if (!needed) {
         return std::nullopt;
     }
-    return Failure{MessageCode::NotAnArchive, "the Zip64 end record is missing or damaged"};
+    return Failure{MessageCode::NotAnArchive, "Der Zip64-Endsatz fehlt oder ist beschädigt"};
 }
 
 std::optional<Failure> readEndRecords(const uint8_t* data, size_t size, EndRecord& end) {
     auto found = findEndRecord(data, size);
     if (!found) {
         return Failure{MessageCode::NotAnArchive,
-                       "not a ZIP archive (no end of central directory record)"};
+                       "Kein ZIP-Archiv (kein Endsatz des zentralen Verzeichnisses)"};
     }
     end.position = *found;
     ByteReader r(data + end.position, size - end.position);
@@ -137,11 +137,13 @@ std::optional<Failure> readEndRecords(const uint8_t* data, size_t size, EndRecor
     }
     if (end.zip64 && end.zip64VersionNeeded >= 62) {
         return Failure{MessageCode::EncryptedDirectory,
-                       "the central directory is encrypted (strong encryption is not supported)"};
+                       "Das zentrale Verzeichnis ist verschlüsselt (starke Verschlüsselung wird "
+                       "nicht unterstützt)"};
     }
     if (end.diskNumber != 0 || end.directoryDisk != 0 || end.entriesOnDisk != end.entries) {
-        return Failure{MessageCode::MultiDiskArchive,
-                       "the archive is one part of a multi-disk set; the other parts are missing"};
+        return Failure{
+            MessageCode::MultiDiskArchive,
+            "Das Archiv ist ein Teil eines mehrteiligen Archivs; die anderen Teile fehlen"};
     }
     return std::nullopt;
 }
@@ -152,17 +154,18 @@ std::optional<Failure> locateDirectory(const uint8_t* data, size_t size, const E
                                        uint64_t& directoryStart, uint64_t& prefix) {
     uint64_t endOfDirectory = end.zip64 ? end.zip64Position : end.position;
     if (end.directorySize > endOfDirectory) {
-        return Failure{MessageCode::NotAnArchive, "the central directory size is impossible"};
+        return Failure{MessageCode::NotAnArchive,
+                       "Die Größe des zentralen Verzeichnisses ist unmöglich"};
     }
     uint64_t actual = endOfDirectory - end.directorySize;
     if (end.directoryOffset > actual) {
         return Failure{MessageCode::NotAnArchive,
-                       "the central directory offset points beyond the directory"};
+                       "Der Anfang des zentralen Verzeichnisses zeigt hinter das Verzeichnis"};
     }
     prefix = actual - end.directoryOffset;
     directoryStart = actual;
     if (end.entries > 0 && signatureAt(data, size, directoryStart) != kCentralSig) {
-        return Failure{MessageCode::NotAnArchive, "the central directory is damaged"};
+        return Failure{MessageCode::NotAnArchive, "Das zentrale Verzeichnis ist beschädigt"};
     }
     return std::nullopt;
 }
@@ -280,13 +283,13 @@ std::optional<Failure> readEntries(const uint8_t* data, const EndRecord& end,
                                    std::vector<ZipEntry>& entries) {
     if (end.entries > end.directorySize / kCentralSize) {
         return Failure{MessageCode::NotAnArchive,
-                       "the entry count does not fit the central directory"};
+                       "Die Zahl der Einträge passt nicht zum zentralen Verzeichnis"};
     }
     entries.reserve(end.entries);
     ByteReader r(data + directoryStart, end.directorySize);
     for (uint64_t i = 0; i < end.entries; ++i) {
         if (r.u32() != kCentralSig) {
-            return Failure{MessageCode::NotAnArchive, "the central directory is damaged"};
+            return Failure{MessageCode::NotAnArchive, "Das zentrale Verzeichnis ist beschädigt"};
         }
         ZipEntry e;
         r.skip(1);
@@ -309,7 +312,7 @@ std::optional<Failure> readEntries(const uint8_t* data, const EndRecord& end,
         std::string_view extra = r.bytes(extraLength);
         r.skip(commentLength);
         if (!r.ok()) {
-            return Failure{MessageCode::NotAnArchive, "the central directory is truncated"};
+            return Failure{MessageCode::NotAnArchive, "Das zentrale Verzeichnis ist abgeschnitten"};
         }
         readExtraFields(extra, e);
         if (e.method != 99) {
@@ -325,12 +328,12 @@ std::optional<Failure> readEntries(const uint8_t* data, const EndRecord& end,
 // that it ends before the central directory.
 void checkLocalHeader(const uint8_t* data, uint64_t directoryStart, ZipEntry& e) {
     if (e.localHeaderOffset > directoryStart || directoryStart - e.localHeaderOffset < kLocalSize) {
-        e.localProblem = "the local header lies outside the archive";
+        e.localProblem = "Der lokale Kopf liegt außerhalb des Archivs";
         return;
     }
     ByteReader r(data + e.localHeaderOffset, directoryStart - e.localHeaderOffset);
     if (r.u32() != kLocalSig) {
-        e.localProblem = "the local header is damaged (bad signature)";
+        e.localProblem = "Der lokale Kopf ist beschädigt (falsche Signatur)";
         return;
     }
     r.skip(2 + 2 + 2 + 4 + 4 + 4 + 4);
@@ -339,14 +342,14 @@ void checkLocalHeader(const uint8_t* data, uint64_t directoryStart, ZipEntry& e)
     std::string_view name = r.bytes(nameLength);
     r.skip(extraLength);
     if (!r.ok()) {
-        e.localProblem = "the local header is truncated";
+        e.localProblem = "Der lokale Kopf ist abgeschnitten";
         return;
     }
     e.dataOffset = e.localHeaderOffset + r.position();
     if (name != e.rawName) {
-        e.localProblem = "the local header names another entry";
+        e.localProblem = "Der lokale Kopf nennt einen anderen Eintrag";
     } else if (e.compressedSize > directoryStart - e.dataOffset) {
-        e.localProblem = "the entry's data runs past the central directory";
+        e.localProblem = "Die Daten des Eintrags reichen über das zentrale Verzeichnis hinaus";
     }
 }
 
@@ -412,7 +415,7 @@ DirectoryResult readZipDirectory(const uint8_t* data, size_t size) {
     }
     if (entriesOverlap(dir.entries, directoryStart)) {
         return fail({MessageCode::OverlappingEntries,
-                     "entries of the archive overlap each other (refused as a possible zip bomb)"});
+                     "Einträge des Archivs überlappen sich (als mögliche Zip-Bombe abgelehnt)"});
     }
     return result;
 }

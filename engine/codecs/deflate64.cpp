@@ -80,7 +80,7 @@ StageStatus Deflate64Decoder::run(const uint8_t* in, size_t inSize, size_t& cons
         if (decode() == Progress::NeedInput) {
             flush(out, outSize, produced);
             if (lastInput) {
-                fail("compressed data ends early");
+                fail("komprimierte Daten enden zu früh");
                 status = StageStatus::DataError;
             }
             waitingForInput = true;
@@ -170,7 +170,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeBlockHeader() {
             state_ = State::TableCounts;
             return Progress::Continue;
         default:
-            return fail("invalid block type");
+            return fail("ungültiger Blocktyp");
     }
 }
 
@@ -181,7 +181,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeStoredLengths() {
     const uint32_t length = takeBits(16);
     const uint32_t complement = takeBits(16);
     if ((length ^ 0xffffu) != complement) {
-        return fail("stored block length is damaged");
+        return fail("Länge des unkomprimierten Blocks ist beschädigt");
     }
     storedLeft_ = length;
     state_ = State::StoredCopy;
@@ -216,7 +216,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeTableCounts() {
     lengthCodeCount_ = takeBits(4) + 4;
     const bool wide = flavour_ == DeflateFlavour::Deflate64;
     if (literalCount_ > (wide ? 288u : 286u) || distanceCount_ > (wide ? 32u : 30u)) {
-        return fail("too many length or distance codes");
+        return fail("zu viele Längen- oder Distanzcodes");
     }
     std::fill(std::begin(codeLengthLengths_), std::end(codeLengthLengths_), uint8_t{0});
     lengthIndex_ = 0;
@@ -233,7 +233,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeCodeLengthLengths() {
     }
     if (!buildHuffmanTable(codeLengthLengths_, 19, kCodeLengthPrimaryBits, false,
                            codeLengthTable_)) {
-        return fail("invalid code lengths code");
+        return fail("ungültiger Code der Codelängen");
     }
     lengthIndex_ = 0;
     state_ = State::CodeLengths;
@@ -249,7 +249,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeCodeLengths() {
             return Progress::NeedInput;
         }
         if (found == Lookup::Invalid) {
-            return fail("invalid code lengths code");
+            return fail("ungültiger Code der Codelängen");
         }
         if (entry.value < 16) {
             takeBits(entry.bits);
@@ -263,10 +263,10 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeCodeLengths() {
         takeBits(entry.bits);
         const unsigned repeat = takeBits(extra) + (entry.value == 18 ? 11 : 3);
         if (entry.value == 16 && lengthIndex_ == 0) {
-            return fail("repeated code length without a previous one");
+            return fail("Codelänge wiederholt ohne vorherige");
         }
         if (lengthIndex_ + repeat > total) {
-            return fail("too many code lengths");
+            return fail("zu viele Codelängen");
         }
         const uint8_t value = entry.value == 16 ? lengths_[lengthIndex_ - 1] : 0;
         std::fill_n(lengths_ + lengthIndex_, repeat, value);
@@ -281,16 +281,16 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeCodeLengths() {
 
 bool Deflate64Decoder::buildDynamicTables() {
     if (lengths_[kEndOfBlock] == 0) {
-        fail("missing end-of-block code");
+        fail("Blockende-Code fehlt");
         return false;
     }
     if (!buildHuffmanTable(lengths_, literalCount_, kLiteralPrimaryBits, true, literalTable_)) {
-        fail("invalid literal/length code lengths");
+        fail("ungültige Codelängen für Literale/Längen");
         return false;
     }
     if (!buildHuffmanTable(lengths_ + literalCount_, distanceCount_, kDistancePrimaryBits, true,
                            distanceTable_)) {
-        fail("invalid distance code lengths");
+        fail("ungültige Codelängen für Distanzen");
         return false;
     }
     literals_ = &literalTable_;
@@ -384,7 +384,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeSymbolsFast() {
         refill();
         HuffmanTable::Entry entry = decodeWith(literals, literalMask, literalPrimary);
         if (entry.kind != HuffmanTable::Symbol) {
-            error = "invalid literal/length code";
+            error = "ungültiger Literal-/Längencode";
             break;
         }
         take(entry.bits);
@@ -402,20 +402,20 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeSymbolsFast() {
         unsigned base = 0;
         unsigned extra = 0;
         if (!lengthSymbol(entry.value, base, extra)) {
-            error = "invalid literal/length code";
+            error = "ungültiger Literal-/Längencode";
             break;
         }
         const uint32_t length = base + take(extra);
         refill();
         entry = decodeWith(distances, distanceMask, distancePrimary);
         if (entry.kind != HuffmanTable::Symbol || !distanceSymbol(entry.value, base, extra)) {
-            error = "invalid distance code";
+            error = "ungültiger Distanzcode";
             break;
         }
         take(entry.bits);
         const uint32_t distance = base + take(extra);
         if (distance > history) {
-            error = "distance reaches back before the start of the data";
+            error = "Distanz reicht vor den Anfang der Daten zurück";
             break;
         }
         const size_t room = kWindowSize - pending;
@@ -468,7 +468,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeSymbol() {
         return Progress::NeedInput;
     }
     if (found == Lookup::Invalid) {
-        return fail("invalid literal/length code");
+        return fail("ungültiger Literal-/Längencode");
     }
     if (entry.value < 256) {
         takeBits(entry.bits);
@@ -482,7 +482,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeSymbol() {
     unsigned base = 0;
     unsigned extra = 0;
     if (!lengthSymbol(entry.value, base, extra)) {
-        return fail("invalid literal/length code");
+        return fail("ungültiger Literal-/Längencode");
     }
     if (!ensureBits(entry.bits + extra)) {
         return Progress::NeedInput;
@@ -502,7 +502,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeDistance() {
     unsigned base = 0;
     unsigned extra = 0;
     if (found == Lookup::Invalid || !distanceSymbol(entry.value, base, extra)) {
-        return fail("invalid distance code");
+        return fail("ungültiger Distanzcode");
     }
     if (!ensureBits(entry.bits + extra)) {
         return Progress::NeedInput;
@@ -516,7 +516,7 @@ Deflate64Decoder::Progress Deflate64Decoder::decodeDistance() {
 
 bool Deflate64Decoder::startMatch(uint32_t length, uint32_t distance) {
     if (distance > history_) {
-        fail("distance reaches back before the start of the data");
+        fail("Distanz reicht vor den Anfang der Daten zurück");
         return false;
     }
     matchLength_ = length;

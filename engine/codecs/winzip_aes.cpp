@@ -182,16 +182,16 @@ StageStatus WinZipAesDecryptor::fail(const char* text) {
 const char* WinZipAesDecryptor::startDecryption() {
     DerivedKeys keys;
     if (!deriveKeys(password_, strength_, header_.data(), keys)) {
-        return "cannot derive the AES keys";
+        return "AES-Schlüssel können nicht abgeleitet werden";
     }
     if (std::memcmp(keys.verifier(), header_.data() + aesSaltSize(strength_), kAesVerifierSize) !=
         0) {
-        return "wrong password";
+        return kWrongPasswordText;
     }
     crypto_ = std::make_unique<Crypto>();
     if (!crypto_->start(keys, strength_)) {
         crypto_.reset();
-        return "cannot set up AES decryption";
+        return "AES-Entschlüsselung kann nicht eingerichtet werden";
     }
     return nullptr;
 }
@@ -208,13 +208,13 @@ void WinZipAesDecryptor::decrypt(const uint8_t* cipher, size_t count, uint8_t* p
 
 StageStatus WinZipAesDecryptor::finish() {
     if (tailSize_ < kAesAuthCodeSize) {
-        return fail("encrypted data is truncated");
+        return fail("verschlüsselte Daten sind abgeschnitten");
     }
     uint8_t mac[EVP_MAX_MD_SIZE];
     size_t macSize = 0;
     if (EVP_MAC_final(crypto_->hmac, mac, &macSize, sizeof mac) != 1 ||
         macSize < kAesAuthCodeSize || CRYPTO_memcmp(mac, tail_.data(), kAesAuthCodeSize) != 0) {
-        return fail("authentication code mismatch");
+        return fail(kAuthenticationMismatchText);
     }
     finished_ = true;
     return StageStatus::StreamEnd;
@@ -232,7 +232,7 @@ StageStatus WinZipAesDecryptor::run(const uint8_t* in, size_t inSize, size_t& co
         return StageStatus::StreamEnd;
     }
     if (headerSize_ == 2) {
-        return fail("unknown AES strength");
+        return fail("unbekannte AES-Stärke");
     }
     if (!crypto_) {
         const size_t take = std::min(headerSize_ - headerHave_, inSize);
@@ -240,7 +240,7 @@ StageStatus WinZipAesDecryptor::run(const uint8_t* in, size_t inSize, size_t& co
         headerHave_ += take;
         consumed = take;
         if (headerHave_ < headerSize_) {
-            return lastInput ? fail("encryption header is truncated") : StageStatus::Ok;
+            return lastInput ? fail("Verschlüsselungskopf ist abgeschnitten") : StageStatus::Ok;
         }
         if (const char* error = startDecryption()) {
             return fail(error);

@@ -51,11 +51,11 @@ bool aesPasswordMatches(std::string_view password, uint8_t strength,
                         const uint8_t* saltAndVerifier);
 
 // Decrypts an entry's data as stored in the archive: salt and verifier first
-// (a mismatch is DataError "wrong password"), then the ciphertext, whose last
+// (a mismatch is DataError kWrongPasswordText), then the ciphertext, whose last
 // 10 bytes are the authentication code. Since the code's position is known
 // only from the end of the input, the last 10 bytes offered are held back
 // until more input or lastInput arrives. At the end the HMAC-SHA1 of the
-// ciphertext must match ("authentication code mismatch" otherwise) before
+// ciphertext must match (kAuthenticationMismatchText otherwise) before
 // StreamEnd. The caller still checks the CRC-32 for AE-1 entries.
 class WinZipAesDecryptor final : public Stage {
   public:

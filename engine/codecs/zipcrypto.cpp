@@ -79,14 +79,14 @@ StageStatus ZipCryptoDecryptor::run(const uint8_t* in, size_t inSize, size_t& co
         header_[headerHave_] = keys_.decryptByte(in[consumed++]);
         if (++headerHave_ == kZipCryptoHeaderSize && header_.back() != checkByte_) {
             failed_ = true;
-            message_ = "wrong password";
+            message_ = kWrongPasswordText;
             return StageStatus::DataError;
         }
     }
     if (headerHave_ < kZipCryptoHeaderSize) {
         if (lastInput) {
             failed_ = true;
-            message_ = "encryption header is truncated";
+            message_ = "Verschlüsselungskopf ist abgeschnitten";
             return StageStatus::DataError;
         }
         return StageStatus::Ok;

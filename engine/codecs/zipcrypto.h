@@ -38,7 +38,7 @@ class ZipCryptoKeys {
 bool zipCryptoPasswordMatches(std::string_view password, const uint8_t* header, uint8_t checkByte);
 
 // Decrypts an entry's data as stored in the archive: the 12-byte header first
-// (a mismatch with `checkByte` is DataError "wrong password"), then every
+// (a mismatch with `checkByte` is DataError kWrongPasswordText), then every
 // following byte. Output is as long as the input minus the header; the stream
 // ends with the last input.
 class ZipCryptoDecryptor final : public Stage {

@@ -207,16 +207,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "sub/b.zip: Warnung - unbekannte Daten am Archivende !"},
         ReportRow{"EngineError",
                   {},
-                  {engineReport(ReportSeverity::Error, 25, "f.txt: CRC error")},
+                  {engineReport(ReportSeverity::Error, 25, "f.txt: CRC-Fehler")},
                   true,
                   true,
-                  "sub/b.zip: Fehler 25: f.txt: CRC error"},
+                  "sub/b.zip: Fehler 25: f.txt: CRC-Fehler"},
         ReportRow{"EngineWarning",
                   {},
-                  {engineReport(ReportSeverity::Warning, 40, "f.txt: kept")},
+                  {engineReport(ReportSeverity::Warning, 40,
+                                "f.txt: Datei existiert und wurde behalten")},
                   false,
                   true,
-                  "sub/b.zip: Warnung 40: f.txt: kept"},
+                  "sub/b.zip: Warnung 40: f.txt: Datei existiert und wurde behalten"},
         ReportRow{"ArchiveComment",
                   {},
                   {engineReport(ReportSeverity::Info, 0, "Kommentar")},
@@ -303,13 +304,13 @@ TEST_F(BatchRunTest, ProgressLineIsClearedBeforeEveryMessageLine) {
     BatchConsole terminalConsole(nullptr, err, line);
     ScriptedArchiver onTerminal(terminalConsole);
     onTerminal.scripts[src("b.zip")].onRun = {
-        engineReport(ReportSeverity::Error, 24, "x: data error")};
+        engineReport(ReportSeverity::Error, 24, "x: Daten beschädigt")};
     onTerminal.scripts[src("b.zip")].total = 2048;
     BatchRun batch(onTerminal, terminalConsole, line, [] { return 0; });
     batch.run(settings, {"a.zip", "b.zip"});
     std::string text = err.str();
     std::size_t drawn = text.find("\rZip-Datei 2 von 2: b.zip  0 B von 2,0 KiB");
-    std::size_t message = text.find("b.zip: Fehler 24: x: data error\n");
+    std::size_t message = text.find("b.zip: Fehler 24: x: Daten beschädigt\n");
     ASSERT_NE(drawn, std::string::npos) << text;
     ASSERT_NE(message, std::string::npos) << text;
     // Between the drawing and the message: the blanking "\r   ...   \r".

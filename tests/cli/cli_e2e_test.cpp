@@ -235,7 +235,11 @@ TEST_F(BatchFixture, PasswordFromTheTerminal) {
     fs::remove_all(enc + "/locked");
     CliRun without = runCli({"--batch", enc});
     EXPECT_EQ(without.status, 1);
-    EXPECT_NE(without.err.find("locked.zip: Fehler 22: "), std::string::npos) << without.err;
+    EXPECT_NE(
+        without.err.find("locked.zip: Fehler 22: secret.txt: Eintrag ist verschlüsselt, aber kein "
+                         "Passwort angegeben\n"),
+        std::string::npos)
+        << without.err;
     EXPECT_NE(without.out.find("1 Zip-Datei entpackt, 1 mit Fehlern: locked.zip"),
               std::string::npos)
         << without.out;

@@ -302,7 +302,7 @@ TEST(Deflate64Decoder, DistanceCodesThirtyAndThirtyOneReachSixtyFourKiB) {
 
     const StageResult plain = decode(DeflateFlavour::Deflate, packed);
     EXPECT_EQ(plain.status, StageStatus::DataError);
-    EXPECT_EQ(plain.message, "invalid distance code");
+    EXPECT_EQ(plain.message, "ungültiger Distanzcode");
 }
 
 // ---------------------------------------------------------------------------
@@ -358,7 +358,7 @@ std::vector<DamagedCase> damagedCases() {
         BitWriter w;
         w.bits(1, 1);
         w.bits(3, 2);
-        add("reservedBlockType", DeflateFlavour::Deflate64, w.finish(), "invalid block type");
+        add("reservedBlockType", DeflateFlavour::Deflate64, w.finish(), "ungültiger Blocktyp");
     }
     {
         Bytes stored = BitWriter().finish();
@@ -367,7 +367,7 @@ std::vector<DamagedCase> damagedCases() {
         stored = w.finish();
         stored[3] ^= 0x01;  // complement of the length no longer matches
         add("storedLengthComplement", DeflateFlavour::Deflate, stored,
-            "stored block length is damaged");
+            "Länge des unkomprimierten Blocks ist beschädigt");
     }
     {
         BitWriter w;
@@ -378,32 +378,33 @@ std::vector<DamagedCase> damagedCases() {
         w.fixedDistance(1);  // distance 2 with one byte of history
         w.fixedLiteral(256);
         add("distanceBeforeStart", DeflateFlavour::Deflate64, w.finish(),
-            "distance reaches back before the start of the data");
+            "Distanz reicht vor den Anfang der Daten zurück");
     }
     {
         BitWriter w;
         w.bits(1, 1);
         w.bits(1, 2);
         w.fixedLiteral(286);
-        add("literalCode286", DeflateFlavour::Deflate64, w.finish(), "invalid literal/length code");
+        add("literalCode286", DeflateFlavour::Deflate64, w.finish(),
+            "ungültiger Literal-/Längencode");
     }
     {
         Bytes packed = zlibDeflate(textLike(5000, 6), 6, Z_DEFAULT_STRATEGY);
         packed.resize(packed.size() / 2);
-        add("truncated", DeflateFlavour::Deflate, packed, "compressed data ends early");
+        add("truncated", DeflateFlavour::Deflate, packed, "komprimierte Daten enden zu früh");
     }
-    add("noInput", DeflateFlavour::Deflate64, {}, "compressed data ends early");
+    add("noInput", DeflateFlavour::Deflate64, {}, "komprimierte Daten enden zu früh");
     {
         BitWriter w;
         dynamicHeader(w, 288, 1, zeroAndOneCode());
         add("tooManyLiteralCodes", DeflateFlavour::Deflate, w.finish(),
-            "too many length or distance codes");
+            "zu viele Längen- oder Distanzcodes");
     }
     {
         BitWriter w;
         dynamicHeader(w, 257, 1, std::vector<uint8_t>(19, 0));
         add("emptyCodeLengthCode", DeflateFlavour::Deflate64, w.finish(),
-            "invalid code lengths code");
+            "ungültiger Code der Codelängen");
     }
     {
         BitWriter w;
@@ -411,12 +412,12 @@ std::vector<DamagedCase> damagedCases() {
         w.code(1, 1);                            // 16 first: nothing to repeat
         w.bits(0, 2);
         add("repeatWithoutPrevious", DeflateFlavour::Deflate64, w.finish(),
-            "repeated code length without a previous one");
+            "Codelänge wiederholt ohne vorherige");
     }
     add("missingEndOfBlock", DeflateFlavour::Deflate64, dynamicWithLengths({'a', 'b', 257}),
-        "missing end-of-block code");
+        "Blockende-Code fehlt");
     add("overSubscribedLiterals", DeflateFlavour::Deflate64,
-        dynamicWithLengths({'a', 'b', 256, 257}), "invalid literal/length code lengths");
+        dynamicWithLengths({'a', 'b', 256, 257}), "ungültige Codelängen für Literale/Längen");
     return cases;
 }
 

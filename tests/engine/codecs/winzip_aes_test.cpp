@@ -64,7 +64,7 @@ TEST_P(AesFixture, WrongPasswordFailsBeforeAnyOutput) {
         WinZipAesDecryptor decryptor(wrong, field.strength);
         const StageResult result = runStage(decryptor, encrypted, 1 << 20, 1 << 20);
         EXPECT_EQ(result.status, StageStatus::DataError);
-        EXPECT_EQ(result.message, "wrong password");
+        EXPECT_EQ(result.message, "falsches Passwort");
         EXPECT_TRUE(result.output.empty());
     }
 }
@@ -81,7 +81,7 @@ TEST_P(AesFixture, AnyChangedByteAfterTheVerifierFailsAuthentication) {
         WinZipAesDecryptor decryptor(fixture.password, field.strength);
         const StageResult result = runStage(decryptor, damaged, 1 << 20, 1 << 20);
         EXPECT_EQ(result.status, StageStatus::DataError) << pos;
-        EXPECT_EQ(result.message, "authentication code mismatch") << pos;
+        EXPECT_EQ(result.message, "Authentifizierungscode stimmt nicht überein") << pos;
     }
 }
 
@@ -117,10 +117,10 @@ TEST(WinZipAes, EntryCutShortIsAnError) {
     const struct {
         size_t keep;
         const char* message;
-    } cuts[] = {{0, "encryption header is truncated"},
-                {17, "encryption header is truncated"},
-                {18 + 9, "encrypted data is truncated"},
-                {encrypted.size() - 1, "authentication code mismatch"}};
+    } cuts[] = {{0, "Verschlüsselungskopf ist abgeschnitten"},
+                {17, "Verschlüsselungskopf ist abgeschnitten"},
+                {18 + 9, "verschlüsselte Daten sind abgeschnitten"},
+                {encrypted.size() - 1, "Authentifizierungscode stimmt nicht überein"}};
     for (const auto& cut : cuts) {
         WinZipAesDecryptor decryptor(fixture.password, 3);
         const StageResult result =

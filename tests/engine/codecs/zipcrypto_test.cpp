@@ -54,7 +54,7 @@ TEST_P(ZipCryptoFixture, WrongPasswordFailsBeforeAnyOutput) {
         ZipCryptoDecryptor decryptor(wrong, checkByteOf(fixture));
         const StageResult result = runStage(decryptor, encrypted, 1 << 20, 1 << 20);
         EXPECT_EQ(result.status, StageStatus::DataError);
-        EXPECT_EQ(result.message, "wrong password");
+        EXPECT_EQ(result.message, "falsches Passwort");
         EXPECT_TRUE(result.output.empty());
     }
 }
@@ -78,7 +78,7 @@ TEST(ZipCrypto, HeaderCutShortIsAnError) {
     ZipCryptoDecryptor decryptor("secret", 0);
     const StageResult result = runStage(decryptor, cut, 1, 16);
     EXPECT_EQ(result.status, StageStatus::DataError);
-    EXPECT_EQ(result.message, "encryption header is truncated");
+    EXPECT_EQ(result.message, "Verschlüsselungskopf ist abgeschnitten");
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(ExtractTest, CallbacksBecomeEventsAndFields) {
         {6, 0, 5'000'000'000, ""},
         {1, 0, 4'294'967'296, "sub/name with blank  "},
         {2, 0, 8192, ""},
-        {4, 773, 0, "CRC error in sub/x.txt \r\n\t"},
+        {4, 773, 0, "CRC-Fehler in sub/x.txt \r\n\t"},
         {4, 0, 0, "notice"},
         {4, 0, 0, "y", true},
         {42, 1, 1, "unknown action"},
@@ -191,7 +191,7 @@ TEST_F(ExtractTest, CallbacksBecomeEventsAndFields) {
     EXPECT_EQ(archiver.TotalBytesToProcess(), 5'000'000'000);
     EXPECT_EQ(messageCodes, (std::vector<int>{773, 0, 0}));
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0], "CRC error in sub/x.txt");
+    EXPECT_EQ(messages[0], "CRC-Fehler in sub/x.txt");
     EXPECT_EQ(messages[1], "notice");
     EXPECT_EQ(messages[2], std::string(512, 'y'));
     // Engine messages keep the last non-zero code; code 0 changes only the text.
