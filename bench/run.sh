@@ -21,7 +21,9 @@ SCALE=${RAVELBOX_BENCH_SCALE:-1.0}
 RUNS=${RAVELBOX_BENCH_RUNS:-5}
 RBX_CMD=${RAVELBOX_BENCH_CMD:-"$BUILD/bin/rbx_unpack {src} {dst}"}
 SYNC=${RAVELBOX_BENCH_SYNC:-0}
-CORPUS_SCRIPT=${RAVELBOX_BENCH_CORPUS_SCRIPT:-/work/shared/bench/make_corpus.py}
+# The corpus generator lies beside the project's clone, in shared/bench.
+PROJECT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CORPUS_SCRIPT=${RAVELBOX_BENCH_CORPUS_SCRIPT:-$PROJECT_ROOT/../shared/bench/make_corpus.py}
 
 CORPUS=$BUILD/corpus-$SCALE
 SHM_TARGET=/dev/shm/ravelbox-bench-$$
