@@ -17,6 +17,7 @@
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
 #include "zip/ZipArch.h"
+#include "zip/ZipEngineLink.h"
 
 #ifndef RAVELBOX_VERSION
 #define RAVELBOX_VERSION "0"
@@ -32,7 +33,7 @@ constexpr const char* kHelp =
     "  ravelbox --batch ORDNER [Optionen]\n"
     "                                 alle *.zip in ORDNER ohne Fenster entpacken\n"
     "  ravelbox --list ARCHIV         Inhalt einer Zip-Datei anzeigen\n"
-    "  ravelbox --help | --version\n"
+    "  ravelbox -h | --help | -V | --version\n"
     "\n"
     "Optionen für --batch:\n"
     "  -r, --recurse                  auch Unterordner durchsuchen (inklusive Subdirs)\n"
@@ -49,17 +50,30 @@ constexpr const char* kHelp =
     "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei, 2 falscher Aufruf\n"
     "oder Ordner abgelehnt, 130 durch Strg+C angehalten.\n";
 
+// The libraries the loaded engine decodes with; empty for an engine without
+// that optional entry.
+std::string engineLibraries() {
+    auto entry = reinterpret_cast<GetUnpackerLibrariesFn>(
+        ZipEngineLink::FindEngineEntry(ZipEngineLink::EngineModule, "GetUnpackerLibraries"));
+    return entry != nullptr ? entry() : "";
+}
+
 void printVersion(const CliStreams& streams) {
     ConsoleToolkit toolkit(nullptr, streams.err);
     LinuxVolumes volumes;
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetUnattended(true);  // a missing engine is told as version 0 below
     archiver.SetDLLDirectory(ZipBatchArchiver::ProgramFolder());
+    archiver.LoadEngine();
     std::int32_t engine = archiver.QueryEngineVersion();
+    std::string libraries = engineLibraries();
+    archiver.UnloadEngine();
     streams.out << "ravelbox " << RAVELBOX_VERSION << '\n'
                 << "Archivkomponente " << archiver.VersionInfo() << '\n'
                 << "Entpack-Engine " << (engine != 0 ? std::to_string(engine) : "nicht gefunden")
                 << '\n';
+    if (!libraries.empty())
+        streams.out << "Bibliotheken der Engine: " << libraries << '\n';
 }
 
 int runListMode(const CliOptions& options, const CliStreams& streams) {

@@ -57,7 +57,7 @@ class Parser {
             SplitArgument arg = splitArgument(args_[pos_]);
             if (arg.name == "-h" || arg.name == "--help")
                 return only(CliMode::Help);
-            if (arg.name == "--version")
+            if (arg.name == "-V" || arg.name == "--version")
                 return only(CliMode::Version);
             ValueOption kind = valueOptionOf(arg.name);
             if (kind != ValueOption::None) {

@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/install_layout.h"
 #include "zip/ZipArch.h"
 #include "zip/ZipEngineLink.h"
 
@@ -182,11 +183,13 @@ void TZipArchiver::LoadEngine() {
         if (IsRegularFile(candidate))
             path = candidate;
     }
-    if (path.empty()) {
-        const std::string folder = ZipEngineLink::ProgramFolder();
-        const std::string besideProgram = folder + "/" + ZipEngineLink::EngineLibraryName;
-        if (!folder.empty() && IsRegularFile(besideProgram))
-            path = besideProgram;
+    // Beside the program (the build tree), then in the installed program's
+    // private library folder.
+    const std::string folder = ZipEngineLink::ProgramFolder();
+    for (const std::string& place : {folder, folder + "/" + kPrivateLibraryFolderFromProgram}) {
+        const std::string candidate = place + "/" + ZipEngineLink::EngineLibraryName;
+        if (path.empty() && !folder.empty() && IsRegularFile(candidate))
+            path = candidate;
     }
     if (path.empty())
         path = ZipEngineLink::EngineLibraryName;

@@ -82,10 +82,16 @@ int runWizard(int argc, char** argv) {
     return app.exec();
 }
 
+// "--gui" opens the wizard even with further arguments: the desktop entry
+// starts "ravelbox --gui" with the folders or archives the user dropped.
+bool wizardRequested(int argc, char** argv) {
+    return argc == 1 || std::string(argv[1]) == "--gui";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1)
+    if (!wizardRequested(argc, argv))
         return dispatchCommandLine(argc, argv);
     if (!displayAvailable()) {
         std::fputs(
