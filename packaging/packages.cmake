@@ -19,30 +19,34 @@ else()
 endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Each package's description below starts with its own synopsis line. CPack
+# would put the project's one summary before it unless the summary is left at
+# CPack's default, which it recognises and leaves out.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME ravelbox-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
-set(CPACK_COMPONENT_CLI_DESCRIPTION "batch ZIP extractor - command line
- Ravelbox unpacks many ZIP archives in one batch: every archive of a folder,
- and on request of its sub-folders, each into a folder of its own or all into
- one base folder, with or without the folder names stored in the archives.
- It copes with multi-disk and split sets, Deflate64, bzip2, LZMA, Zstandard
- and traditional or AES encryption, and never writes outside the target.
- .
- This package holds the command line, ravelbox-cli, and the unzip engine. It
- needs no graphical toolkit and suits servers and scripts.")
+set(CPACK_DEBIAN_CLI_DESCRIPTION "batch ZIP extractor - command line
+Ravelbox unpacks many ZIP archives in one batch: every archive of a folder,
+and on request of its sub-folders, each into a folder of its own or all into
+one base folder, with or without the folder names stored in the archives.
+It copes with multi-disk and split sets, Deflate64, bzip2, LZMA, Zstandard
+and traditional or AES encryption, and never writes outside the target.
+.
+This package holds the command line, ravelbox-cli, and the unzip engine. It
+needs no graphical toolkit and suits servers and scripts.")
 
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME ravelbox)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION utils)
 # Qt finds its display plug-ins at run time, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "ravelbox-cli (= ${PROJECT_VERSION}), qt6-qpa-plugins")
-set(CPACK_COMPONENT_GUI_DESCRIPTION "batch ZIP extractor - desktop wizard
- Ravelbox unpacks many ZIP archives in one batch. This package holds the
- German five-page desktop wizard (Qt 6): pick a folder, tick the archives,
- choose the target layout and options, and follow the progress of every
- archive. It brings the menu entry, icon and AppStream data; the unzip engine
- and the command line come with ravelbox-cli.")
+set(CPACK_DEBIAN_GUI_DESCRIPTION "batch ZIP extractor - desktop wizard
+Ravelbox unpacks many ZIP archives in one batch. This package holds the
+German five-page desktop wizard (Qt 6): pick a folder, tick the archives,
+choose the target layout and options, and follow the progress of every
+archive. It brings the menu entry, icon and AppStream data; the unzip engine
+and the command line come with ravelbox-cli.")
 
 include(CPack)

@@ -20,6 +20,8 @@ field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$cli" Package)" = ravelbox-cli ] || fail "cli package name"
 [ "$(field "$gui" Package)" = ravelbox ] || fail "gui package name"
 [ "$(field "$cli" Section)" = utils ] || fail "cli section"
+[ "$(field "$cli" Description | head -1)" = "batch ZIP extractor - command line" ] \
+    || fail "cli synopsis: $(field "$cli" Description | head -1)"
 grep -q "libc6" <<<"$(field "$cli" Depends)" || fail "cli Depends lacks shlibdeps: $(field "$cli" Depends)"
 if grep -qi "qt" <<<"$(field "$cli" Depends)"; then
     fail "ravelbox-cli depends on Qt: $(field "$cli" Depends)"
@@ -27,10 +29,15 @@ fi
 grep -q "ravelbox-cli (= $version)" <<<"$(field "$gui" Depends)" || fail "gui Depends: $(field "$gui" Depends)"
 grep -q "libqt6widgets6" <<<"$(field "$gui" Depends)" || fail "gui Depends lacks Qt: $(field "$gui" Depends)"
 
-dpkg-deb -c "$cli" | grep -q '\./usr/lib/ravelbox/libunpacker.so$' || fail "engine not in ravelbox-cli"
-dpkg-deb -c "$gui" | grep -q '\./usr/share/applications/org.ravelbox.Ravelbox.desktop$' \
+# Listed once each: grep -q would end the listing early under pipefail.
+cli_files=$(dpkg-deb -c "$cli")
+gui_files=$(dpkg-deb -c "$gui")
+grep -q '\./usr/lib/ravelbox/libunpacker.so$' <<<"$cli_files" || fail "engine not in ravelbox-cli"
+grep -q '\./usr/bin/ravelbox-cli$' <<<"$cli_files" || fail "ravelbox-cli not in its package"
+grep -q '\./usr/share/applications/org.ravelbox.Ravelbox.desktop$' <<<"$gui_files" \
     || fail "desktop file not in ravelbox"
-if dpkg-deb -c "$cli" | grep -q 'usr/bin/ravelbox$'; then
+grep -q '\./usr/lib/ravelbox/libabout.so$' <<<"$gui_files" || fail "about library not in ravelbox"
+if grep -q 'usr/bin/ravelbox$' <<<"$cli_files"; then
     fail "the wizard is in ravelbox-cli"
 fi
 
