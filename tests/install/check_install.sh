@@ -43,7 +43,17 @@ shows_versions ravelbox-cli "$prefix/bin/ravelbox-cli"
 unpacks_from_elsewhere ravelbox-cli "$prefix/bin/ravelbox-cli"
 unpacks_from_elsewhere ravelbox "$prefix/bin/ravelbox"
 
-desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+# The desktop entry's command opens the wizard, also with the dropped paths
+# after it; without a display the wizard's own refusal shows it got there.
+desktop=$prefix/share/applications/$id.desktop
+grep -qx 'Exec=ravelbox --gui %F' "$desktop" || fail "desktop entry's Exec line"
+if out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$prefix/bin/ravelbox" --gui "$work" 2>&1); then
+    fail "ravelbox --gui without a display succeeded: $out"
+fi
+grep -q "Keine grafische Anzeige" <<<"$out" || fail "ravelbox --gui did not go to the wizard: $out"
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" \
     || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
 for page in ravelbox.1 ravelbox-cli.1; do
