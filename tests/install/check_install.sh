@@ -33,9 +33,13 @@ for program in ravelbox ravelbox-cli; do
     runpath=$(readelf -d "$prefix/bin/$program" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p')
     [ "$runpath" = '$ORIGIN/../lib/ravelbox' ] || fail "$program: run path '$runpath'"
 done
-if grep -rl --binary-files=binary -F "$build" "$prefix"; then
-    fail "installed files name the build folder $build"
-fi
+# Reproducible builds: neither the source nor the build folder reaches an
+# installed file (debug data and __FILE__ are mapped to relative names).
+for folder in "$build" "$source_dir"; do
+    if grep -rl --binary-files=binary -F "$folder" "$prefix"; then
+        fail "installed files name the folder $folder"
+    fi
+done
 
 links_no_qt "$prefix/bin/ravelbox-cli"
 links_no_qt "$prefix/lib/ravelbox/libunpacker.so"
