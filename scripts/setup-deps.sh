@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
   zlib1g-dev libdeflate-dev libisal-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev
-  zip unzip 7zip libarchive-tools python3
+  zip unzip 7zip libarchive-tools unar python3
   xvfb xauth
 )
 

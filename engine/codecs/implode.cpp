@@ -118,6 +118,9 @@ StageStatus ImplodeDecoder::run(const uint8_t* in, size_t inSize, size_t& consum
 }
 
 ImplodeDecoder::Progress ImplodeDecoder::decode(uint8_t*& out, uint8_t* outEnd) {
+    if (left_ == 0) {
+        return Progress::Finished;  // nothing to decode, so the trees are not needed
+    }
     while (state_ == State::TreeSize || state_ == State::TreeBytes) {
         const Progress tree = readTree();
         if (tree != Progress::Finished) {

@@ -57,6 +57,9 @@ StageStatus ReduceDecoder::run(const uint8_t* in, size_t inSize, size_t& consume
 }
 
 ReduceDecoder::Progress ReduceDecoder::decode(uint8_t*& out, uint8_t* outEnd) {
+    if (left_ == 0) {
+        return Progress::Finished;  // nothing to decode, so the sets are not needed
+    }
     if (setByte_ >= 0) {
         const Progress sets = readFollowerSets();
         if (sets != Progress::Finished) {

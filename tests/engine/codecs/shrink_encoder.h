@@ -1,6 +1,7 @@
 // Test-only Shrink (ZIP method 1) compressor: LZW from 9 to 13 bits that
-// signals each code size increase and, with the dictionary full, frees its
-// leaves (partial clearing) right after emitting a single-byte code.
+// signals each code size increase and frees the dictionary's leaves (partial
+// clearing) as soon as a new entry finds it full, the entry then taking the
+// lowest freed code.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,9 @@ class ShrinkEncoder {
         return out_.finish();
     }
     unsigned clears() const { return clears_; }
+    // Entries that took the freed code of their own prefix (no decoder can
+    // rebuild those; the samples must not produce any).
+    unsigned selfReferences() const { return selfReferences_; }
 
   private:
     static constexpr unsigned kCodes = 8192;
@@ -48,12 +52,12 @@ class ShrinkEncoder {
 
     void addEntry(unsigned prefix, uint8_t byte) {
         if (nextFree_ >= kCodes) {
-            if (prefix >= 256) {
-                return;  // full; wait for a single-byte code before clearing
-            }
             out_.bits(256, codeSize_);
             out_.bits(2, codeSize_);
             clearLeaves();
+            if (nextFree_ == prefix) {
+                ++selfReferences_;
+            }
         }
         prefix_[nextFree_] = static_cast<uint16_t>(prefix);
         suffix_[nextFree_] = byte;
@@ -89,6 +93,7 @@ class ShrinkEncoder {
     unsigned codeSize_ = 9;
     unsigned nextFree_ = 257;
     unsigned clears_ = 0;
+    unsigned selfReferences_ = 0;
     std::unordered_map<uint32_t, uint16_t> dictionary_;
     std::vector<uint16_t> prefix_ = std::vector<uint16_t>(kCodes);
     std::vector<uint8_t> suffix_ = std::vector<uint8_t>(kCodes);

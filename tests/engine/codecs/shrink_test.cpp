@@ -36,6 +36,7 @@ TEST(Shrink, RoundTripsInAnyChunking) {
         if (std::string(sample.name) == "text") {
             EXPECT_GT(encoder.clears(), 0u) << "the text should fill the dictionary";
         }
+        EXPECT_EQ(encoder.selfReferences(), 0u) << sample.name;
         for (Chunking chunking :
              {Chunking{1 << 20, 1 << 16}, Chunking{1, 1}, Chunking{3, 8191}, Chunking{4096, 7}}) {
             SCOPED_TRACE(std::string(sample.name) + " in " + std::to_string(chunking.in) + " out " +
