@@ -1,6 +1,7 @@
 // Measures raw Deflate decoding and CRC-32 speed of zlib, libdeflate, ISA-L
 // (and the engine's own Deflate64 decoder in Deflate mode) on the deflated
-// entries of the benchmark corpus. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
+// entries of the benchmark corpus, then the old DOS methods' decoders next to
+// the peers. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/old_methods_bench.h"
 #include "bench/zip_entries.h"
 #include "engine/codecs/deflate64.h"
 

@@ -18,7 +18,7 @@ int fuzzImplode(const uint8_t* data, size_t size) {
     const uint64_t declared = data[3] | (data[4] << 8);
     fuzzdriver::checkChunkedEqualsWhole(
         [flags, declared] { return std::make_unique<unpacker::ImplodeDecoder>(flags, declared); },
-        data + 5, size - 5, inChunk, outChunk, 1 << 22);
+        data + 5, size - 5, inChunk, outChunk, 1 << 17);
     return 0;
 }
 

@@ -16,7 +16,7 @@ int fuzzShrink(const uint8_t* data, size_t size) {
     const uint64_t declared = data[2] | (data[3] << 8);
     fuzzdriver::checkChunkedEqualsWhole(
         [declared] { return std::make_unique<unpacker::ShrinkDecoder>(declared); }, data + 4,
-        size - 4, inChunk, outChunk, 1 << 22);
+        size - 4, inChunk, outChunk, 1 << 17);
     return 0;
 }
 
