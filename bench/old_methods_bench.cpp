@@ -2,10 +2,11 @@
 #include "bench/old_methods_bench.h"
 
 #include <isa-l/crc.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -55,10 +56,27 @@ std::vector<Method> methods() {
     };
 }
 
-double secondsOf(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
+// CPU seconds of this thread, so other load on the machine does not count.
+double threadSeconds() {
+    struct timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// CPU seconds (user and system) of the finished child processes.
+double childSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const struct timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double secondsOf(const std::function<void()>& work, double (*clock)()) {
+    const double start = clock();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return clock() - start;
 }
 
 double median(std::vector<double> values) {
@@ -151,12 +169,12 @@ void measurePeer(const char* name, const std::string& command, uint64_t totalOut
     }
     std::vector<double> rates;
     for (int run = 0; run < runs; ++run) {
-        const double seconds =
-            secondsOf([&] { (void)std::system((command + " >/dev/null 2>&1").c_str()); });
+        const double seconds = secondsOf(
+            [&] { (void)std::system((command + " >/dev/null 2>&1").c_str()); }, childSeconds);
         rates.push_back(static_cast<double>(totalOut) / 1e6 / seconds);
     }
-    std::printf("  %-32s %8.0f MB/s (median of %d, whole process, CRC checked)\n", name,
-                median(rates), runs);
+    std::printf("  %-32s %8.0f MB/s (median of %d, CPU time of the whole process, CRC checked)\n",
+                name, median(rates), runs);
 }
 
 }  // namespace
@@ -191,15 +209,17 @@ void measureOldMethods(const std::vector<Bytes>& files, int runs) {
         }
         std::vector<double> rates;
         for (int run = 0; run < runs; ++run) {
-            const double seconds = secondsOf([&] {
-                for (const Packed& entry : entries) {
-                    decodeEntry(method, entry, out);
-                }
-            });
+            const double seconds = secondsOf(
+                [&] {
+                    for (const Packed& entry : entries) {
+                        decodeEntry(method, entry, out);
+                    }
+                },
+                threadSeconds);
             rates.push_back(static_cast<double>(totalOut) / 1e6 / seconds);
         }
-        std::printf("  %-32s %8.0f MB/s (median of %d, CRC-32 included)\n", "Ravelbox decoder",
-                    median(rates), runs);
+        std::printf("  %-32s %8.0f MB/s (median of %d, CPU time, CRC-32 included)\n",
+                    "Ravelbox decoder", median(rates), runs);
         const std::string path = "/tmp/rbx-old-methods-" + std::to_string(getpid()) + ".zip";
         if (FILE* file = std::fopen(path.c_str(), "wb")) {
             const std::string zip = zipOf(method, entries);

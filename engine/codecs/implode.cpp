@@ -177,8 +177,77 @@ ImplodeDecoder::Lookup ImplodeDecoder::decodeSymbol(const CodeTable& table, unsi
     return Lookup::Found;
 }
 
+// Takes a code whose bits are all in the bit buffer; false when none fits.
+bool ImplodeDecoder::fastSymbol(const CodeTable& table, unsigned& symbol) {
+    const uint16_t entry = table.entries[bits_.peek(table.bits)];
+    if (entry == 0) {
+        return false;
+    }
+    bits_.drop(entry & 0x1F);
+    symbol = entry >> 5;
+    return true;
+}
+
+// Decodes whole literals and matches while 8 input bytes and room for the
+// longest match remain: one refill then holds every bit a token can need
+// (1 + 7 + 16 + 16 + 8), so no state is kept between its parts. The window
+// position and the output cursor live in locals, which writes through byte
+// pointers would otherwise force back to memory. False on damaged data.
+bool ImplodeDecoder::decodeFast(uint8_t*& out, uint8_t* outEnd) {
+    constexpr size_t kLongestMatch = 3 + kLongLengthCode + 255;
+    constexpr size_t kMask = kWindow - 1;
+    const unsigned lowBits = bigWindow_ ? 7 : 6;
+    uint8_t* const window = window_.get();
+    uint8_t* cursor = out;
+    size_t pos = windowPos_;
+    // Output this call may still make here, whichever limit is nearer.
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(outEnd - out, left_));
+    uint8_t* const stop = room >= kLongestMatch ? out + (room - kLongestMatch) : out;
+    bool sound = true;
+    while (cursor < stop && bits_.canFillFast()) {
+        bits_.fillFast();
+        unsigned symbol = 0;
+        if (bits_.take(1)) {
+            if (!literalTree_) {
+                symbol = bits_.take(8);
+            } else if (!fastSymbol(trees_[0], symbol)) {
+                sound = false;
+                break;
+            }
+            window[pos] = static_cast<uint8_t>(symbol);
+            pos = (pos + 1) & kMask;
+            *cursor++ = static_cast<uint8_t>(symbol);
+            continue;
+        }
+        const unsigned low = bits_.take(lowBits);
+        unsigned high = 0;
+        if (!fastSymbol(trees_[2], high) || !fastSymbol(trees_[1], symbol)) {
+            sound = false;
+            break;
+        }
+        const size_t back = ((high << lowBits) | low) + 1;
+        unsigned length = symbol + minLength_;
+        if (symbol == kLongLengthCode) {
+            length += bits_.take(8);
+        }
+        for (unsigned i = 0; i < length; ++i) {
+            const uint8_t byte = window[(pos - back) & kMask];
+            window[pos] = byte;
+            pos = (pos + 1) & kMask;
+            *cursor++ = byte;
+        }
+    }
+    left_ -= static_cast<uint64_t>(cursor - out);
+    windowPos_ = pos;
+    out = cursor;
+    return sound;
+}
+
 ImplodeDecoder::Progress ImplodeDecoder::decodeData(uint8_t*& out, uint8_t* outEnd) {
     const unsigned lowBits = bigWindow_ ? 7 : 6;
+    if (state_ == State::Flag && !decodeFast(out, outEnd)) {
+        return fail("ungültiger Shannon-Fano-Code");
+    }
     for (;;) {
         if (left_ == 0) {
             return Progress::Finished;

@@ -53,6 +53,8 @@ class ImplodeDecoder final : public Stage {
     Progress decode(uint8_t*& out, uint8_t* outEnd);
     Progress readTree();
     Progress decodeData(uint8_t*& out, uint8_t* outEnd);
+    bool decodeFast(uint8_t*& out, uint8_t* outEnd);
+    bool fastSymbol(const CodeTable& table, unsigned& symbol);
     Lookup decodeSymbol(const CodeTable& table, unsigned& symbol);
     Progress copyMatch(uint8_t*& out, uint8_t* outEnd);
     void put(uint8_t byte, uint8_t*& out);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace unpacker {
 
@@ -20,6 +21,10 @@ class LsbBitReader {
     // Pulls input bytes until at least `count` (at most 32) bits are held;
     // false when the input runs out first (the bits taken so far are kept).
     bool fill(unsigned count) {
+        if (count_ < count && end_ - in_ >= 8) {
+            fillFast();
+            return true;
+        }
         while (count_ < count) {
             if (in_ == end_) {
                 return false;
@@ -29,8 +34,21 @@ class LsbBitReader {
         }
         return true;
     }
+    // Tops the buffer up to at least 56 bits; needs 8 input bytes left.
+    // The whole word is merged, so bits above count_ already hold the bytes
+    // that follow, which a later merge at the same place leaves unchanged.
+    void fillFast() {
+        uint64_t word;
+        std::memcpy(&word, in_, sizeof word);
+        buffer_ |= le64(word) << count_;
+        const unsigned bytes = (63 - count_) >> 3;
+        in_ += bytes;
+        count_ += bytes * 8;
+    }
+    // Whether fillFast() may be called.
+    bool canFillFast() const { return end_ - in_ >= 8; }
     unsigned available() const { return count_; }
-    // The next `count` bits without taking them; missing bits read as zero.
+    // The next `count` bits (at most available()) without taking them.
     uint32_t peek(unsigned count) const {
         return static_cast<uint32_t>(buffer_ & ((uint64_t{1} << count) - 1));
     }
@@ -45,6 +63,14 @@ class LsbBitReader {
     }
 
   private:
+    static uint64_t le64(uint64_t word) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        return __builtin_bswap64(word);
+#else
+        return word;
+#endif
+    }
+
     const uint8_t* in_ = nullptr;
     const uint8_t* end_ = nullptr;
     uint64_t buffer_ = 0;
