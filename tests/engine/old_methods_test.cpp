@@ -160,6 +160,32 @@ TEST_P(OldMethodTest, DamagedDataIsAnErrorAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Methods, OldMethodTest, ::testing::ValuesIn(variants()),
                          [](const auto& info) { return info.param.label; });
 
+// Methods the engine still refuses are refused by name, and nothing is written.
+TEST_F(EngineTest, RefusedMethodsAreNamed) {
+    const std::vector<std::pair<uint16_t, std::string>> refused = {
+        {7, "Tokenizing"},      {10, "PKWARE DCL Implode"},
+        {16, "IBM z/OS CMPSC"}, {18, "IBM TERSE"},
+        {19, "IBM LZ77 z"},     {94, "MP3"},
+        {96, "JPEG"},           {97, "WavPack"},
+        {11, "unbekannt"}};
+    for (const auto& [method, name] : refused) {
+        SCOPED_TRACE(name);
+        ZipItem item = entry("m.bin", "data", method);
+        item.rawData = "data";
+        writeFile(root_ / "refused.zip", buildZip({item}));
+        JobRun job;
+        job.archive = (root_ / "refused.zip").string();
+        job.run();
+        EXPECT_EQ(job.codes(),
+                  std::vector<int32_t>{static_cast<int32_t>(MessageCode::UnsupportedMethod)});
+        EXPECT_NE(job.messages().find("Kompressionsmethode " + std::to_string(method) + " (" +
+                                      name + ")"),
+                  std::string::npos)
+            << job.messages();
+        EXPECT_TRUE(fs::is_empty("."));
+    }
+}
+
 // Another extractor and the variants it decodes as we do. 7-Zip and Info-ZIP
 // unzip agree with each other and with us on Shrink and Implode. Debian 12's
 // unar 1.10.1 refuses Reduce, starts afresh after Shrink's partial clearing
