@@ -28,7 +28,7 @@ TEST=(
   libgtest-dev libgmock-dev
   clang libclang-rt-dev clang-format
   zlib1g-dev libdeflate-dev
-  zip unzip 7zip libarchive-tools python3
+  zip unzip 7zip libarchive-tools unar python3
   xvfb xauth
   desktop-file-utils appstream groff-base dpkg-dev fakeroot binutils zsh fish
 )
