@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -27,11 +29,6 @@ constexpr std::size_t FillerPasswordLength = 79;
 
 std::int32_t Flag(bool value) {
     return value ? FlagTrue : 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -284,8 +281,12 @@ void TZipArchiver::RunExtraction() {
     }
     archiveName = AbsoluteName(archiveName);
 
-    if (!extrBaseDir_.empty() && IsFolder(extrBaseDir_) && chdir(extrBaseDir_.c_str()) != 0) {
-        // The engine then writes into the folder that stays current.
+    // The engine writes relative to the current folder: when the target
+    // cannot be entered, nothing is unpacked rather than unpacked elsewhere.
+    if (!extrBaseDir_.empty() && chdir(extrBaseDir_.c_str()) != 0) {
+        const int error = errno;
+        ReportTargetUnusable(std::strerror(error));
+        return;
     }
 
     const std::int32_t version = QueryEngineVersion();
@@ -296,6 +297,19 @@ void TZipArchiver::RunExtraction() {
     }
     fSpecArgs_.clear();
     engineJob_ = nullptr;
+}
+
+void TZipArchiver::ReportTargetUnusable(const std::string& reason) {
+    const std::string text = FormatMessageText(
+        LoadMessageText(10504, "Zielverzeichnis %s kann nicht benutzt werden: %s"),
+        {"\"" + extrBaseDir_ + "\"", reason});
+    lastMessage_ = text;
+    lastErrorCode_ = 10504;
+    if (!unattended_)
+        toolkit_.showMessage(text);
+    FireComponentReport(10504, text);
+    if (OnMessage)
+        OnMessage(*this, 0, text);
 }
 
 void TZipArchiver::RunEngineJob(const std::string& archiveName, std::int32_t version) {
@@ -385,6 +399,9 @@ void TZipArchiver::DispatchEngineAction(const UnpackerCallbackRecord& record) {
                 lastErrorCode_ = record.MessageCode & 255;
                 lastFullErrorCode_ = record.MessageCode;
             }
+            if (OnReport)
+                OnReport(*this, ZipReport{ReportOrigin::Engine, record.MessageCode,
+                                          SeverityOfEngineCode(record.MessageCode), text});
             if (OnMessage)
                 OnMessage(*this, record.MessageCode, text);
             break;

@@ -39,6 +39,7 @@ constexpr MessageEntry MessageTable[] = {
     {10502,
      "Warnung - Automatisches Entpacken : möglicherweise wurden nicht alle Dateien entpackt !"},
     {10503, "Error - your Unpacker.dll can not use streams, please update to version >= 1.60"},
+    {10504, "Zielverzeichnis %s kann nicht benutzt werden: %s"},
     {10601, "PACKER geladen"},
     {10602, "PackerExec-Funktion in PACKER.DLL nicht gefunden !"},
     {10603, "GetPackerVersion-Funktion in PACKER.DLL nicht gefunden !"},
