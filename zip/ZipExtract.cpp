@@ -196,20 +196,20 @@ void TZipArchiver::LoadEngine() {
         UnloadEngine();
         ZipEngineLink::EngineModule = ZipEngineLink::OpenEngineLibrary(path);
         if (!ZipEngineLink::EngineModule) {
-            ReportMessage(10704);
+            ReportMessage(ZipMessage::UnpackerNotFound);
             return;
         }
         if (trace_)
-            ReportMessage(10701);
+            ReportMessage(ZipMessage::UnpackerLoaded);
         void* module = ZipEngineLink::EngineModule;
         ZipEngineLink::EngineExecEntry = reinterpret_cast<UnpackerExecFn>(
             ZipEngineLink::FindEngineEntry(module, "UnpackerExec"));
         ZipEngineLink::EngineVersionEntry = reinterpret_cast<GetUnpackerVersionFn>(
             ZipEngineLink::FindEngineEntry(module, "GetUnpackerVersion"));
         if (!ZipEngineLink::EngineExecEntry)
-            ReportMessage(10702);
+            ReportMessage(ZipMessage::UnpackerExecMissing);
         if (!ZipEngineLink::EngineVersionEntry)
-            ReportMessage(10703);
+            ReportMessage(ZipMessage::UnpackerVersionMissing);
     } catch (...) {
         // A failing report handler must not stop the load; the state stands as reached.
     }
@@ -241,14 +241,14 @@ std::int32_t TZipArchiver::QueryEngineVersion() {
 void TZipArchiver::RunExtraction() {
     extractedCount_ = 0;
     if (zipFilename_.empty() || !volumes_.fileExists(zipFilename_)) {
-        ReportMessage(10102);
+        ReportMessage(ZipMessage::NoArchiveGiven);
         return;
     }
     if (extractBusy_)
         return;
     if (unattended_ && addOptions_.Contains(AddOptsEnum::AddEncrypt) && password_.empty()) {
         password_ = FillerPassword();
-        ReportMessage(10502);
+        ReportMessage(ZipMessage::MaybeNotAllExtracted);
     }
     extractBusy_ = true;
     cancelRequested_ = false;
@@ -292,7 +292,7 @@ void TZipArchiver::RunExtraction() {
     try {
         RunEngineJob(archiveName, version);
     } catch (...) {
-        ReportMessage(10501);
+        ReportMessage(ZipMessage::UnpackerFatal);
     }
     fSpecArgs_.clear();
     engineJob_ = nullptr;

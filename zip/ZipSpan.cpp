@@ -109,10 +109,10 @@ std::int32_t TZipArchiver::ReadSpan(const std::string& source, std::string& outp
             ReportException(e);
         } catch (const std::bad_alloc&) {
             result = -8;
-            ReportMessage(10103);
+            ReportMessage(ZipMessage::OutOfMemory);
         } catch (...) {
             result = -9;
-            ReportMessage(11024);
+            ReportMessage(ZipMessage::SpanUnknownError);
         }
         copyProgress_ = false;
         if (OnProgress)
@@ -145,7 +145,7 @@ void TZipArchiver::RejoinSet(std::string& output) {
     if (record.CentralDirDisk != record.ThisDisk)
         SwitchToDisk(record.CentralDirDisk);
     if (input_.Seek(record.CentralDirStart, SeekOrigin::Begin) < 0)
-        throw EZipArchiver::ForMessage(11008, true);
+        throw EZipArchiver::ForMessage(ZipMessage::InputSeekError, true);
     const std::uint64_t total = LearnEntries(record);
 
     SwitchToDisk(0);
@@ -158,7 +158,7 @@ void TZipArchiver::RejoinSet(std::string& output) {
     unsigned char marker[SpanMarkerSize];
     if (input_.Read(marker, sizeof marker) != sizeof marker ||
         ReadLe32(marker) != ZipSignature::SpanMarker)
-        throw EZipArchiver::ForMessage(11031, true);
+        throw EZipArchiver::ForMessage(ZipMessage::SpanMarkerReadError, true);
     for (std::uint32_t n = 0; n < record.TotalEntries; ++n)
         CopyOneEntry();
     copyProgress_ = false;
@@ -177,7 +177,7 @@ void TZipArchiver::OpenSpanOutput(std::string& output) {
         std::string name = output + "zipXXXXXX.zip";
         outputHandle_ = mkstemps(name.data(), 4);
         if (outputHandle_ < 0)
-            throw EZipArchiver::ForMessage(11027, true);
+            throw EZipArchiver::ForMessage(ZipMessage::TempFileCreateFailed, true);
         output = name;
         return;
     }
@@ -185,7 +185,7 @@ void TZipArchiver::OpenSpanOutput(std::string& output) {
     output = WithZipExtension(output);
     outputHandle_ = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (outputHandle_ < 0)
-        throw EZipArchiver::ForMessage(11009, true);
+        throw EZipArchiver::ForMessage(ZipMessage::OutputCreateFailed, true);
 }
 
 void TZipArchiver::FindLastDisk(EndOfCentralDirRecord& record) {
@@ -196,8 +196,8 @@ void TZipArchiver::FindLastDisk(EndOfCentralDirRecord& record) {
             // Part files cannot be swapped: the file named is not the last one.
             const std::int32_t number = PartNumberOf(workFileName_);
             if (number == 1)
-                throw EZipArchiver::ForMessage(11037, true);
-            throw EZipArchiver::ForMessageNumber(11038, number);
+                throw EZipArchiver::ForMessage(ZipMessage::FirstDiskGiven, true);
+            throw EZipArchiver::ForMessageNumber(ZipMessage::MiddleDiskGiven, number);
         }
         firstRound = false;
         kind = PromptForDisk();
@@ -226,13 +226,13 @@ std::uint64_t TZipArchiver::LearnEntries(const EndOfCentralDirRecord& record) {
         // bytes and reads the header from the start of the next disk.
         while (input_.Read(header, sizeof header) != sizeof header) {
             if (currentDisk_ >= lastDisk_)
-                throw EZipArchiver::ForMessage(11013, true);
+                throw EZipArchiver::ForMessage(ZipMessage::CentralHeaderReadError, true);
             SwitchToDisk(currentDisk_ + 1);
         }
         if (ReadLe32(header) != ZipSignature::CentralFile)
-            throw EZipArchiver::ForMessage(11015, true);
+            throw EZipArchiver::ForMessage(ZipMessage::CentralHeaderSignature, true);
         const std::uint16_t nameLength = ReadLe16(header + CentralAt::NameLength);
-        const std::string name = ReadRecordName(nameLength, 11017);
+        const std::string name = ReadRecordName(nameLength, ZipMessage::CentralNameReadError);
 
         HeaderRecord& entry = headerTable_[i];
         entry.NameLength = nameLength;
@@ -245,7 +245,7 @@ std::uint64_t TZipArchiver::LearnEntries(const EndOfCentralDirRecord& record) {
                                    ReadLe16(header + CentralAt::CommentLength);
         total += nameLength + std::uint64_t{entry.CompressedSize} + skip;
         if (input_.Seek(skip, SeekOrigin::Current) < 0)
-            throw EZipArchiver::ForMessage(11008, true);
+            throw EZipArchiver::ForMessage(ZipMessage::InputSeekError, true);
     }
     return total;
 }
@@ -277,9 +277,10 @@ bool TZipArchiver::AtEndOfInput() {
 
 void TZipArchiver::CopyOneEntry() {
     unsigned char header[LocalAt::Size];
-    ReadCopiedHeader(header, sizeof header, ZipSignature::LocalFile, 11012, 11014);
+    ReadCopiedHeader(header, sizeof header, ZipSignature::LocalFile,
+                     ZipMessage::LocalHeaderReadError, ZipMessage::LocalHeaderSignature);
     const std::uint16_t nameLength = ReadLe16(header + LocalAt::NameLength);
-    const std::string name = ReadRecordName(nameLength, 11016);
+    const std::string name = ReadRecordName(nameLength, ZipMessage::LocalNameReadError);
 
     HeaderRecord& entry = headerTable_[FindHeaderRecord(NameText(name), true)];
     entry.LocalDisk = 0;
@@ -288,7 +289,7 @@ void TZipArchiver::CopyOneEntry() {
 
     const std::string display = SlashesToBackslashes(entry.EntryName);
     if (OnMessage)
-        OnMessage(*this, 0, LoadMessageText(10105, "Copying: ") + display);
+        OnMessage(*this, 0, LoadMessageText(ZipMessage::CopyingFrom, "Copying: ") + display);
     const std::uint16_t flags = ReadLe16(header + LocalAt::Flags);
     const std::uint16_t extraLength = ReadLe16(header + LocalAt::ExtraLength);
     const std::uint32_t localSize = ReadLe32(header + LocalAt::CompressedSize);
@@ -299,22 +300,24 @@ void TZipArchiver::CopyOneEntry() {
         OnProgress(*this, ProgressType::FileStarted, display, static_cast<std::int64_t>(size));
     }
 
-    WriteChecked(header, sizeof header, 11028);
-    WriteChecked(name.data(), nameLength, 11028);
-    CopySpanBytes(extraLength, 11018);
+    WriteChecked(header, sizeof header, ZipMessage::LocalHeaderWriteError);
+    WriteChecked(name.data(), nameLength, ZipMessage::LocalHeaderWriteError);
+    CopySpanBytes(extraLength, ZipMessage::LocalExtraReadError);
     // With a data descriptor the local header may say 0; the central size holds.
-    CopySpanBytes(localSize != 0 ? localSize : entry.CompressedSize, 11021);
+    CopySpanBytes(localSize != 0 ? localSize : entry.CompressedSize,
+                  ZipMessage::PackedDataReadError);
     if (descriptor)
-        CopySpanBytes(DescriptorSize, 11020);
+        CopySpanBytes(DescriptorSize, ZipMessage::DataDescriptorError);
 }
 
 void TZipArchiver::CopyCentralDirectory(EndOfCentralDirRecord& record) {
     const std::uint64_t directoryStart = outputPosition_;
     for (std::size_t i = 0; i < record.TotalEntries; ++i) {
         unsigned char header[CentralAt::Size];
-        ReadCopiedHeader(header, sizeof header, ZipSignature::CentralFile, 11013, 11015);
+        ReadCopiedHeader(header, sizeof header, ZipSignature::CentralFile,
+                         ZipMessage::CentralHeaderReadError, ZipMessage::CentralHeaderSignature);
         const std::uint16_t nameLength = ReadLe16(header + CentralAt::NameLength);
-        const std::string name = ReadRecordName(nameLength, 11017);
+        const std::string name = ReadRecordName(nameLength, ZipMessage::CentralNameReadError);
 
         // The directory is read in the order pass 1 learnt it, so record i
         // is this header's own, also among entries that share a name.
@@ -324,18 +327,19 @@ void TZipArchiver::CopyCentralDirectory(EndOfCentralDirRecord& record) {
                                   : FindHeaderRecord(text, false);
         // The offset field has 32 bits; a larger value would point elsewhere.
         if (headerTable_[k].LocalOffset > Largest32)
-            throw EZipArchiver::ForMessage(11029, true);
+            throw EZipArchiver::ForMessage(ZipMessage::CentralHeaderWriteError, true);
         WriteLe32(header + CentralAt::LocalHeaderOffset,
                   static_cast<std::uint32_t>(headerTable_[k].LocalOffset));
         WriteLe16(header + CentralAt::StartDisk, 0);
 
-        WriteChecked(header, sizeof header, 11029);
-        WriteChecked(name.data(), nameLength, 11029);
-        CopySpanBytes(ReadLe16(header + CentralAt::ExtraLength), 11019);
-        CopySpanBytes(ReadLe16(header + CentralAt::CommentLength), 11022);
+        WriteChecked(header, sizeof header, ZipMessage::CentralHeaderWriteError);
+        WriteChecked(name.data(), nameLength, ZipMessage::CentralHeaderWriteError);
+        CopySpanBytes(ReadLe16(header + CentralAt::ExtraLength), ZipMessage::CentralExtraReadError);
+        CopySpanBytes(ReadLe16(header + CentralAt::CommentLength),
+                      ZipMessage::FileCommentReadError);
     }
     if (directoryStart > Largest32)
-        throw EZipArchiver::ForMessage(11030, true);
+        throw EZipArchiver::ForMessage(ZipMessage::EndRecordWriteError, true);
     record.CentralDirStart = static_cast<std::uint32_t>(directoryStart);
 }
 
@@ -346,10 +350,10 @@ void TZipArchiver::CopyEndRecord(EndOfCentralDirRecord& record) {
     record.EntriesOnThisDisk = record.TotalEntries;
     unsigned char image[EndOfCentralDirRecord::Size];
     record.WriteImage(image);
-    WriteChecked(image, sizeof image, 11030);
+    WriteChecked(image, sizeof image, ZipMessage::EndRecordWriteError);
     // The last disk's own end record follows its directory; the comment follows it.
-    CopySpanBytes(EndOfCentralDirRecord::Size, 11023, false);
-    CopySpanBytes(record.CommentLength, 11023);
+    CopySpanBytes(EndOfCentralDirRecord::Size, ZipMessage::ArchiveCommentReadError, false);
+    CopySpanBytes(record.CommentLength, ZipMessage::ArchiveCommentReadError);
 }
 
 void TZipArchiver::FinishSpanOutput(std::int32_t result, std::string& output) {
@@ -396,7 +400,7 @@ std::size_t TZipArchiver::TakeUnplaced(NameBucket& bucket) const {
 std::size_t TZipArchiver::FindHeaderRecord(const std::string& name, bool placing) {
     const auto folded = foldedNames_.find(FoldedName(name));
     if (folded == foldedNames_.end())
-        throw EZipArchiver::ForMessage(11026, true);
+        throw EZipArchiver::ForMessage(ZipMessage::LocalHeaderNotInDirectory, true);
     if (placing) {
         const auto exact = exactNames_.find(name);
         if (exact != exactNames_.end()) {
