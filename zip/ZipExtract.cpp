@@ -11,7 +11,9 @@
 #include <stdexcept>
 
 #include "zip/ZipArch.h"
+#include "zip/ZipCodePage.h"
 #include "zip/ZipEngineLink.h"
+#include "zip/ZipFiles.h"
 
 namespace {
 
@@ -27,22 +29,6 @@ constexpr std::size_t FillerPasswordLength = 79;
 
 std::int32_t Flag(bool value) {
     return value ? FlagTrue : 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string WithTrailingSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
 }
 
 std::string SystemTempFolder() {
@@ -67,15 +53,6 @@ std::string AbsoluteName(const std::string& name) {
 // never a secret, and it is neither logged nor shown.
 std::string FillerPassword() {
     return std::string(FillerPasswordLength, '#');
-}
-
-// At most `limit` bytes of `text`, never ending inside a UTF-8 character.
-std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
-    std::size_t keep = std::min(text.size(), limit);
-    while (keep < text.size() && keep > 0 &&
-           (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-        --keep;
-    return keep;
 }
 
 std::unique_ptr<char[]> TextBlock(const std::string& text) {
@@ -138,7 +115,7 @@ class EngineJobStorage {
 
     void SetPassword(const std::string& password) {
         password_ = std::make_unique<char[]>(PasswordBlockSize);
-        password.copy(password_.get(), Utf8Prefix(password, PasswordCharacters));
+        password.copy(password_.get(), Utf8PrefixLength(password, PasswordCharacters));
         Head().PasswordText = password_.get();
     }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "zip/ZipArch.h"
+#include "zip/ZipFiles.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ constexpr int FreeSpaceBit = 1;
 constexpr int CapacityBit = 2;
 // Labels and part-file names carry the disk number in three digits.
 constexpr std::int32_t HighestDiskNumber = 999;
-
-bool HoldsPartFiles(DriveKind kind) {
-    return kind == DriveKind::Fixed || kind == DriveKind::Remote;
-}
 
 std::string ThreeDigits(std::int32_t disk) {
     char digits[16];
