@@ -2,7 +2,7 @@
 // construction of EZipArchiver from message ids.
 #include "zip/ZipArch.h"
 
-#include <algorithm>
+#include "zip/ZipCodePage.h"
 
 namespace {
 
@@ -44,12 +44,7 @@ void TZipArchiver::SetZipFilename(const std::string& value) {
 }
 
 void TZipArchiver::SetPassword(const std::string& value) {
-    std::size_t keep = std::min(value.size(), PasswordLimit);
-    // Never cut a UTF-8 character in two.
-    while (keep < value.size() && keep > 0 &&
-           (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80)
-        --keep;
-    password_ = value.substr(0, keep);
+    password_ = value.substr(0, Utf8PrefixLength(value, PasswordLimit));
 }
 
 void TZipArchiver::SetDLLDirectory(const std::string& value) {
