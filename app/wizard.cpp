@@ -2,21 +2,39 @@
 #include "app/wizard.h"
 
 #include <algorithm>
-#include <deque>
 #include <exception>
-#include <filesystem>
-#include <system_error>
+#include <fstream>
 
 #include "support/cdialog.h"
 #include "support/cfile.h"
 
 namespace wt = wizardtext;
 
-WizardModel::WizardModel(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about,
+// What the wizard sees of a run: page 3's counters and bars, and the stop
+// between archives. The wizard never cancels an archive midway.
+class WizardModel::RunObserver : public BatchObserver {
+  public:
+    explicit RunObserver(WizardModel& model) : model_(model) {}
+    void archiveStarting(int number, int, const ArchiveResult& archive) override {
+        model_.archiveStarting(number, archive);
+    }
+    void archiveProgress(ProgressType kind, const std::string& filename,
+                         std::int64_t amount) override {
+        model_.Archiver1Progress(kind, filename, amount);
+    }
+    bool stopRequested() override { return model_.s_.extractcancelled; }
+
+  private:
+    WizardModel& model_;
+};
+
+WizardModel::WizardModel(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about,
                          const TextMeasure& zipnameMeasure)
     : toolkit_(toolkit), archiver_(archiver), about_(about), zipnameMeasure_(zipnameMeasure) {
     std::copy(wt::kPageCaptions.begin(), wt::kPageCaptions.end(), s_.pageCaptions.begin());
 }
+
+WizardModel::~WizardModel() = default;
 
 void WizardModel::changed() {
     if (view_ != nullptr)
@@ -27,9 +45,6 @@ void WizardModel::changed() {
 
 void WizardModel::FormCreate() {
     s_.windowCaption = toolkit_.applicationTitle();
-    archiver_.ApplySettings(ArchiverFixedSettings{});
-    archiver_.SetOnProgress([this](port::ProgressType kind, const std::string& name,
-                                   std::int64_t size) { Archiver1Progress(kind, name, size); });
     s_.infobtn.enabled = about_.loadaboutlib();
     s_.page = kFolderPage;
     changed();
@@ -194,12 +209,13 @@ void WizardModel::setTick(std::size_t entry, bool ticked) {
 
 // ---- Archive list ----
 
+// Every archive once: the parts of a multi-part set are one entry, named by
+// the part the set is read from.
 void WizardModel::showfiles() {
     s_.CheckListBox1.clear();
-    std::deque<std::string> names;
-    findfiles(s_.edbordner, "*.zip", names, true, s_.CheckBox1);
-    for (std::string& name : names)
-        s_.CheckListBox1.push_back(ArchiveEntry{std::move(name), true});
+    items_ = listBatchItems(s_.edbordner, s_.CheckBox1);
+    for (const BatchItem& item : items_)
+        s_.CheckListBox1.push_back(ArchiveEntry{item.name, true});
 }
 
 int WizardModel::howmanyselected() const {
@@ -253,13 +269,22 @@ std::string WizardModel::baseFolder() const {
     return s_.ebedir.empty() ? s_.edbordner : s_.ebedir;
 }
 
-ExtrOptionSet WizardModel::chosenOptions() const {
-    ExtrOptionSet options;
-    if (s_.CheckBox2)
-        options.add(ExtrOption::ExtrDirNames);
-    if (s_.CheckBox3)
-        options.add(ExtrOption::ExtrOverWrite);
-    return options;
+BatchSettings WizardModel::runSettings() const {
+    BatchSettings settings;
+    settings.sourceFolder = s_.dirlabel;
+    settings.baseFolder = baseFolder();
+    settings.layout = s_.RadioGroup1 == 1 ? TargetLayout::PerArchive : TargetLayout::Base;
+    settings.folderNames = s_.CheckBox2;
+    settings.overwrite = s_.CheckBox3;
+    return settings;
+}
+
+std::vector<BatchItem> WizardModel::tickedItems() const {
+    std::vector<BatchItem> ticked;
+    for (std::size_t i = 0; i < s_.CheckListBox1.size() && i < items_.size(); ++i)
+        if (s_.CheckListBox1[i].ticked)
+            ticked.push_back(items_[i]);
+    return ticked;
 }
 
 void WizardModel::Button2Click() {
@@ -273,72 +298,56 @@ void WizardModel::extract() {
     s_.running = true;
     s_.ecbtn.enabled = true;
     s_.extractcancelled = false;
-    int started = 0;
-    int failed = 0;
-    std::string base;
+    s_.resultlist.clear();
+    s_.savereportbtn.enabled = false;
+    lastResult_ = BatchResult{};
+    const std::string base = baseFolder();
     std::string escaped;
     try {
-        archiver_.LoadEngine();
-        base = baseFolder();
-        archiver_.SetExtrBaseDir(base);
-        forcedirs(base);
-        archiver_.SetExtrOptions(chosenOptions());
         s_.zipcount = getfcount();
         s_.ProgressBar2.maximum = s_.zipcount;
         changed();
-        runArchives(base, started, failed);
+        RunObserver observer(*this);
+        BatchExtractor extractor(archiver_, observer);
+        lastResult_ = extractor.run(runSettings(), tickedItems());
     } catch (const std::exception& error) {
         escaped = error.what();
     } catch (...) {
         escaped = wt::kUnknownRunError;
     }
-    closeRun(base, started, failed, !escaped.empty());
+    closeRun(base, !escaped.empty());
     if (!escaped.empty())
         toolkit_.showMessage(escaped);
 }
 
-void WizardModel::runArchives(const std::string& base, int& started, int& failed) {
-    // Index-based: a progress callback may repaint but never changes the list.
-    for (std::size_t i = 0; i < s_.CheckListBox1.size(); ++i) {
-        const ArchiveEntry entry = s_.CheckListBox1[i];
-        if (!entry.ticked || s_.extractcancelled)
-            continue;
-        ++started;
-        startArchive(entry, base, started);
-        if (!archiver_.RunExtraction())
-            ++failed;
-    }
-}
-
-void WizardModel::startArchive(const ArchiveEntry& entry, const std::string& base, int started) {
-    archiver_.SetZipFilename(s_.dirlabel + entry.text);
-    if (s_.RadioGroup1 == 1) {
-        const std::string::size_type slash = entry.text.rfind('/');
-        const std::string fileName =
-            slash == std::string::npos ? entry.text : entry.text.substr(slash + 1);
-        const std::string target = trailingbackslash(base, true) + stripext(fileName);
-        archiver_.SetExtrBaseDir(target);
-        std::error_code ignored;  // an existing folder is fine
-        std::filesystem::create_directory(target, ignored);
-    }
-    s_.Label3 = "Zip-Datei " + std::to_string(started) + " von " + std::to_string(s_.zipcount) +
+void WizardModel::archiveStarting(int number, const ArchiveResult& archive) {
+    s_.Label3 = "Zip-Datei " + std::to_string(number) + " von " + std::to_string(s_.zipcount) +
                 " bearbeitet";
-    s_.zipnamelabel = shortenpath(entry.text, zipnameMeasure_, kZipnameWidth);
-    s_.ProgressBar2.position = std::min<std::int64_t>(started, s_.ProgressBar2.maximum);
+    s_.zipnamelabel = shortenpath(archive.name, zipnameMeasure_, kZipnameWidth);
+    s_.ProgressBar2.position = std::min<std::int64_t>(number, s_.ProgressBar2.maximum);
     changed();
 }
 
-void WizardModel::closeRun(const std::string& base, int started, int failed, bool broken) {
-    try {
-        archiver_.UnloadEngine();
-    } catch (...) {
-        // Nothing to release that the page switch depends on.
-    }
+void WizardModel::closeRun(const std::string& base, bool broken) {
     s_.zurueckbtn.enabled = true;
     s_.weiterbtn.enabled = true;
     s_.weiterbtn.caption = wt::weiterbtnClose;
     s_.zurueckbtn.caption = wt::zurueckbtnRestart;
+    closingText(base, broken);
+    fillResultList();
+    s_.savereportbtn.enabled = !lastResult_.archives.empty();
+    pWeiter();
+    s_.running = false;
+    changed();
+}
+
+// The closing text keeps its wording, but says success only when every
+// archive was unpacked and something was written.
+void WizardModel::closingText(const std::string& base, bool broken) {
     const std::string target = "\"" + trailingbackslash(base, true) + "\"";
+    const BatchResult& r = lastResult_;
+    const int failed = r.count(ArchiveState::Failed) + r.count(ArchiveState::Stopped);
+    s_.pageCaptions[kDonePage] = wt::kDoneCaption;
     if (s_.extractcancelled) {
         s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
         s_.textlabel5 = wt::kStoppedText;
@@ -346,18 +355,39 @@ void WizardModel::closeRun(const std::string& base, int started, int failed, boo
         s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
         s_.textlabel5 = wt::kBrokenText;
     } else if (failed > 0) {
-        s_.pageCaptions[kDonePage] = wt::kDoneCaption;
         s_.textlabel5 = "Beim Entpacken sind Fehler aufgetreten: " + std::to_string(failed) +
-                        " von " + std::to_string(started) +
+                        " von " + std::to_string(r.archives.size()) +
                         " Zip-Dateien konnten nicht in das Verzeichnis " + target +
                         " entpackt werden.";
+    } else if (r.nothingWritten()) {
+        s_.textlabel5 = "In das Verzeichnis " + target +
+                        " wurden keine Dateien geschrieben: " + std::to_string(r.kept()) +
+                        " vorhandene Dateien wurden behalten (Überschreiben ist aus).";
     } else {
-        s_.pageCaptions[kDonePage] = wt::kDoneCaption;
         s_.textlabel5 = "Die Dateien erfolgreich in das Verzeichnis " + target + " entpackt.";
     }
-    pWeiter();
-    s_.running = false;
-    changed();
+}
+
+void WizardModel::fillResultList() {
+    for (const ArchiveResult& archive : lastResult_.archives) {
+        BatchResult one;
+        one.archives = {archive};
+        std::string details = batchReportText(one);
+        details = details.substr(details.find("\n\n") + 2);  // the archive's own block
+        s_.resultlist.push_back(ResultRow{archive.name, stateText(archive.state),
+                                          archiveCounts(archive), archive.firstReason(), details,
+                                          archive.state == ArchiveState::Failed});
+    }
+}
+
+bool WizardModel::saveReport(const std::string& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << batchReportText(lastResult_);
+    out.close();
+    if (out)
+        return true;
+    toolkit_.showMessage(wt::kReportNotSaved + file);
+    return false;
 }
 
 void WizardModel::abbrechen() {
@@ -373,28 +403,28 @@ void WizardModel::updateByteLabel() {
                 std::to_string(s_.ProgressBar3.maximum) + " Bytes entpackt";
 }
 
-void WizardModel::Archiver1Progress(port::ProgressType kind, const std::string& filename,
+void WizardModel::Archiver1Progress(ProgressType kind, const std::string& filename,
                                     std::int64_t fileSize) {
     if (s_.extractcancelled)
         return;
     ProgressState& bar = s_.ProgressBar3;
     switch (kind) {
-        case port::ProgressType::FileStarted:
+        case ProgressType::FileStarted:
             s_.filenamelabel = filename;
             break;
-        case port::ProgressType::BytesDone:
+        case ProgressType::BytesDone:
             // Held at the maximum, so the label never shows more than the total.
             bar.position +=
                 std::min(std::max<std::int64_t>(fileSize, 0), bar.maximum - bar.position);
             updateByteLabel();
             break;
-        case port::ProgressType::ByteTotalKnown:
+        case ProgressType::ByteTotalKnown:
             bar.maximum = std::max<std::int64_t>(fileSize, 0);
             bar.position = 0;
             updateByteLabel();
             break;
-        case port::ProgressType::BatchFinished:
-        case port::ProgressType::FileCountKnown:
+        case ProgressType::BatchFinished:
+        case ProgressType::FileCountKnown:
             return;
     }
     changed();

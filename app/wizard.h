@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "app/about_port.h"
-#include "app/archiver_port.h"
 #include "app/shortenpath.h"
 #include "app/wizard_texts.h"
+#include "batch/archive_set.h"
+#include "batch/batch_run.h"
 #include "platform/toolkit.h"
 
 // A button's caption and state.
@@ -33,6 +34,17 @@ struct ProgressState {
 struct ArchiveEntry {
     std::string text;
     bool ticked = true;
+};
+
+// One row of page 4's result list: an archive, its state, its counts and
+// the first reason; `details` holds every report, shown when it is selected.
+struct ResultRow {
+    std::string name;
+    std::string state;
+    std::string counts;
+    std::string reason;
+    std::string details;
+    bool failed = false;
 };
 
 // Everything the view shows. Fixed captions are in wizard_texts.h.
@@ -66,6 +78,8 @@ struct WizardState {
     ButtonState Button2{wizardtext::Button2, true, false, false};
     // Page 4.
     std::string textlabel5;
+    std::vector<ResultRow> resultlist;
+    ButtonState savereportbtn{wizardtext::savereportbtn, false};
     // Bottom band.
     ButtonState infobtn{wizardtext::infobtn, false};
     ButtonState zurueckbtn{wizardtext::zurueckbtn, false};
@@ -94,8 +108,9 @@ class WizardModel {
     enum Page { kFolderPage = 0, kFilesPage, kOptionsPage, kStatusPage, kDonePage, kPageCount };
 
     // `zipnameMeasure` measures texts in zipnamelabel's font.
-    WizardModel(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about,
+    WizardModel(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about,
                 const TextMeasure& zipnameMeasure);
+    ~WizardModel();
 
     const WizardState& state() const { return s_; }
     void setView(WizardView* view) { view_ = view; }
@@ -134,8 +149,12 @@ class WizardModel {
 
     // The batch run and its progress handler.
     void extract();
-    void Archiver1Progress(port::ProgressType kind, const std::string& filename,
-                           std::int64_t fileSize);
+    void Archiver1Progress(ProgressType kind, const std::string& filename, std::int64_t fileSize);
+
+    // The last run's results, and its report written to `file` (plain
+    // UTF-8); a failure is told in a box and answered false.
+    const BatchResult& lastResult() const { return lastResult_; }
+    bool saveReport(const std::string& file);
 
   private:
     void pWeiter();
@@ -148,17 +167,22 @@ class WizardModel {
     void startRun();
     void restart();
 
+    class RunObserver;
     std::string baseFolder() const;
-    ExtrOptionSet chosenOptions() const;
-    void runArchives(const std::string& base, int& started, int& failed);
-    void startArchive(const ArchiveEntry& entry, const std::string& base, int started);
-    void closeRun(const std::string& base, int started, int failed, bool broken);
+    BatchSettings runSettings() const;
+    std::vector<BatchItem> tickedItems() const;
+    void archiveStarting(int number, const ArchiveResult& archive);
+    void closeRun(const std::string& base, bool broken);
+    void closingText(const std::string& base, bool broken);
+    void fillResultList();
     void updateByteLabel();
 
     Toolkit& toolkit_;
-    ArchiverPort& archiver_;
+    BatchArchiver& archiver_;
     AboutPort& about_;
     const TextMeasure& zipnameMeasure_;
     WizardView* view_ = nullptr;
     WizardState s_;
+    std::vector<BatchItem> items_;  // one per entry of CheckListBox1
+    BatchResult lastResult_;
 };

@@ -4,13 +4,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyleOption>
+#include <QTreeWidget>
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -164,7 +168,7 @@ void showButton(QPushButton* b, const ButtonState& state) {
 
 }  // namespace
 
-Tmainform::Tmainform(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about, QWidget* parent)
+Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       toolkit_(toolkit),
@@ -312,9 +316,46 @@ void Tmainform::buildStatusPage(QWidget* page) {
     connect(Button2, &QPushButton::clicked, this, [this] { model_->Button2Click(); });
 }
 
+// The closing text above the result list: one row per archive with its
+// state, counts and first reason; the selected row's reports below it.
 void Tmainform::buildDonePage(QWidget* page) {
-    textlabel5 = panelText(page, "textlabel5", "", QRect(16, 96, kPageWidth - 32, 96));
+    textlabel5 = panelText(page, "textlabel5", "", QRect(8, 8, kPageWidth - 16, 64));
     textlabel5->setAlignment(Qt::AlignCenter);
+    resultlist = named(new QTreeWidget(page), "resultlist");
+    resultlist->setGeometry(8, 78, kPageWidth - 16, 122);
+    resultlist->setColumnCount(4);
+    resultlist->setHeaderLabels({QStringLiteral("Zip-Datei"), QStringLiteral("Status"),
+                                 QStringLiteral("Dateien"), QStringLiteral("Grund")});
+    resultlist->setRootIsDecorated(false);
+    resultlist->setUniformRowHeights(true);
+    resultlist->header()->setStretchLastSection(true);
+    resultlist->setColumnWidth(0, 110);
+    resultlist->setColumnWidth(1, 90);
+    resultlist->setColumnWidth(2, 110);
+    resultdetails = named(new QPlainTextEdit(page), "resultdetails");
+    resultdetails->setGeometry(8, 204, kPageWidth - 16, 62);
+    resultdetails->setReadOnly(true);
+    resultdetails->setLineWrapMode(QPlainTextEdit::NoWrap);
+    savereportbtn = button(page, "savereportbtn", wt::savereportbtn, QRect(8, 270, 140, 25));
+    connect(savereportbtn, &QPushButton::clicked, this, [this] { savereportbtnClick(); });
+    connect(resultlist, &QTreeWidget::currentItemChanged, this, [this] {
+        const int row = resultlist->indexOfTopLevelItem(resultlist->currentItem());
+        const std::vector<ResultRow>& rows = model_->state().resultlist;
+        resultdetails->setPlainText(row >= 0 && row < static_cast<int>(rows.size())
+                                        ? qs(rows[static_cast<std::size_t>(row)].details)
+                                        : QString());
+    });
+    reportFileChooser = [this] {
+        return QFileDialog::getSaveFileName(this, QString::fromUtf8(wt::savereportbtn),
+                                            QStringLiteral("ravelbox-protokoll.txt"))
+            .toStdString();
+    };
+}
+
+void Tmainform::savereportbtnClick() {
+    const std::string file = reportFileChooser ? reportFileChooser() : std::string();
+    if (!file.empty())
+        model_->saveReport(file);
 }
 
 void Tmainform::connectInput() {
@@ -364,6 +405,7 @@ void Tmainform::refresh() {
     refreshList(s);
     refreshRun(s);
     refreshButtons(s);
+    refreshResults(s);
     refreshing_ = false;
 }
 
@@ -413,6 +455,21 @@ void Tmainform::refreshButtons(const WizardState& s) {
     showButton(zurueckbtn, s.zurueckbtn);
     showButton(weiterbtn, s.weiterbtn);
     showButton(cancelbtn, s.cancelbtn);
+}
+
+void Tmainform::refreshResults(const WizardState& s) {
+    showButton(savereportbtn, s.savereportbtn);
+    if (resultlist->topLevelItemCount() == static_cast<int>(s.resultlist.size()))
+        return;  // rows change only at the end of a run
+    resultlist->clear();
+    resultdetails->clear();
+    for (const ResultRow& row : s.resultlist) {
+        auto* item = new QTreeWidgetItem(
+            resultlist, {qs(row.name), qs(row.state), qs(row.counts), qs(row.reason)});
+        item->setToolTip(3, qs(row.reason));
+        if (row.failed)
+            item->setForeground(1, QBrush(Qt::darkRed));
+    }
 }
 
 void Tmainform::closeWindow() {

@@ -65,9 +65,9 @@ int shootPages(const QString& dir) {
     m.setEbedir((demo / "Entpackt").string());
     ok &= save(form, dir, 2);
 
-    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 1'482'752},
-                       {port::ProgressType::FileStarted, "bilder/strand/sonnenuntergang.jpg", 0},
-                       {port::ProgressType::BytesDone, "", 911'360}};
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 1'482'752},
+                       {ProgressType::FileStarted, "bilder/strand/sonnenuntergang.jpg", 0},
+                       {ProgressType::BytesDone, "", 911'360}};
     archiver.onRun = [&](int archive) {
         if (archive != 1)
             return;

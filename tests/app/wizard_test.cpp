@@ -24,11 +24,6 @@ TEST_F(WizardFixture, StartsOnFolderPage) {
     EXPECT_TRUE(s().CheckBox2);
     EXPECT_FALSE(s().CheckBox3);
     EXPECT_FALSE(s().CheckBox1);
-    EXPECT_TRUE(archiver.settingsApplied);
-    EXPECT_FALSE(archiver.settings.Unattended);
-    EXPECT_EQ(archiver.settings.AddCompLevel, 9);
-    EXPECT_EQ(archiver.settings.SFXPath, "ArchSFX.bin");
-    EXPECT_EQ(archiver.settings.VersionInfo, "1.52 K");
 }
 
 TEST(WizardAbout, InfoButtonFollowsTheAboutLibrary) {
@@ -247,8 +242,7 @@ TEST_F(WizardFixture, RestartEmptiesFoldersAndCountersButKeepsChoices) {
     model->setEbedir(path("out"));
     model->setCheckBox3(true);
     model->setRadioGroup1(0);
-    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 10},
-                       {port::ProgressType::BytesDone, "", 4}};
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 10}, {ProgressType::BytesDone, "", 4}};
     model->weiterbtnClick();
     ASSERT_EQ(s().page, 4);
 
