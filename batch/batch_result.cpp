@@ -6,6 +6,17 @@
 
 namespace {
 
+// Names and texts from archives are outside input: a report read on a
+// terminal must not carry escape sequences.
+std::string withoutControls(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            c = '?';
+    }
+    return text;
+}
+
 std::string archivesWord(int n) {
     return n == 1 ? "Zip-Datei" : "Zip-Dateien";
 }
@@ -35,8 +46,8 @@ std::string originText(const ArchiveReport& report) {
 }
 
 std::string reportLine(const ArchiveReport& report) {
-    return "  [" + originText(report) + ", " + severityText(report.severity) + "] " + report.text +
-           "\n";
+    return "  [" + originText(report) + ", " + severityText(report.severity) + "] " +
+           withoutControls(report.text) + "\n";
 }
 
 template <typename Field>
@@ -139,13 +150,14 @@ std::string batchReportText(const BatchResult& result) {
     for (const ArchiveReport& report : result.runReports)
         text += reportLine(report);
     for (const ArchiveResult& archive : result.archives) {
-        text += "\n" + archive.name + ": " + stateText(archive.state) + " (" +
+        text += "\n" + withoutControls(archive.name) + ": " + stateText(archive.state) + " (" +
                 archiveCounts(archive) + ")\n";
         if (archive.parts.size() > 1)
             text += "  Teile: " + std::to_string(archive.parts.size()) + ", " +
-                    archive.parts.front() + " … " + archive.parts.back() + "\n";
+                    withoutControls(archive.parts.front()) + " … " +
+                    withoutControls(archive.parts.back()) + "\n";
         if (!archive.target.empty())
-            text += "  Ziel: " + archive.target + "\n";
+            text += "  Ziel: " + withoutControls(archive.target) + "\n";
         for (const ArchiveReport& report : archive.reports)
             text += reportLine(report);
     }

@@ -329,9 +329,9 @@ void Tmainform::buildDonePage(QWidget* page) {
     resultlist->setRootIsDecorated(false);
     resultlist->setUniformRowHeights(true);
     resultlist->header()->setStretchLastSection(true);
-    resultlist->setColumnWidth(0, 110);
-    resultlist->setColumnWidth(1, 90);
-    resultlist->setColumnWidth(2, 110);
+    resultlist->setColumnWidth(0, 125);
+    resultlist->setColumnWidth(1, 95);
+    resultlist->setColumnWidth(2, 80);
     resultdetails = named(new QPlainTextEdit(page), "resultdetails");
     resultdetails->setGeometry(8, 204, kPageWidth - 16, 62);
     resultdetails->setReadOnly(true);
@@ -466,6 +466,7 @@ void Tmainform::refreshResults(const WizardState& s) {
     for (const ResultRow& row : s.resultlist) {
         auto* item = new QTreeWidgetItem(
             resultlist, {qs(row.name), qs(row.state), qs(row.counts), qs(row.reason)});
+        item->setToolTip(2, qs(row.counts));
         item->setToolTip(3, qs(row.reason));
         if (row.failed)
             item->setForeground(1, QBrush(Qt::darkRed));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -75,7 +76,14 @@ int shootPages(const QString& dir) {
             m.Archiver1Progress(e.kind, e.name, e.size);
         ok &= save(form, dir, 3);
     };
+    // One archive fails, so page 4 shows a failed row and its reports.
+    archiver.failingArchives = {(demo / "Archive/fotos/urlaub-2024.zip").string()};
     m.weiterbtnClick();
+    if (auto* list = form.findChild<QTreeWidget*>(QStringLiteral("resultlist"))) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0).endsWith(QStringLiteral("urlaub-2024.zip")))
+                list->setCurrentItem(list->topLevelItem(i));
+    }
     ok &= save(form, dir, 4);
     fs::remove_all(demo);
     return ok ? 0 : 1;
