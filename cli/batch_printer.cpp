@@ -92,21 +92,27 @@ bool ConsoleBatchObserver::cancelRequested() {
     return state.interrupts >= 2 || state.terminatingSignal != 0;
 }
 
+// Appended piece by piece: GCC 12 at -O3 reports a false overlap
+// (-Wrestrict) for "literal" + a temporary string here.
 std::string batchSummary(const BatchResult& result) {
     std::string text;
     if (result.stopped || result.count(ArchiveState::Stopped) > 0)
-        text += std::string(clitext::kStoppedText) + "\n";
-    text += archiveCountLine(result);
+        text.append(clitext::kStoppedText).append("\n");
+    text.append(archiveCountLine(result));
     if (result.count(ArchiveState::Failed) > 0)
-        text += ": " + namesIn(result, ArchiveState::Failed);
-    text += "\n" + fileCountLine(result) + "\n";
+        text.append(": ").append(namesIn(result, ArchiveState::Failed));
+    text.append("\n").append(fileCountLine(result)).append("\n");
     if (result.count(ArchiveState::Stopped) > 0)
-        text += clitext::kCancelledArchive + namesIn(result, ArchiveState::Stopped) + "\n";
+        text.append(clitext::kCancelledArchive)
+            .append(namesIn(result, ArchiveState::Stopped))
+            .append("\n");
     const int skipped = result.count(ArchiveState::Skipped);
     if (skipped > 0)
-        text += archiveCount(skipped) + clitext::kSkipped + "\n";
-    text +=
-        std::string(clitext::kTargetFolder) + "\"" + printable(result.baseFolder, false) + "\"\n";
+        text.append(archiveCount(skipped)).append(clitext::kSkipped).append("\n");
+    text.append(clitext::kTargetFolder)
+        .append("\"")
+        .append(printable(result.baseFolder, false))
+        .append("\"\n");
     return text;
 }
 
