@@ -47,44 +47,46 @@ struct ResultRow {
     bool failed = false;
 };
 
-// Everything the view shows. Fixed captions are in wizard_texts.h.
+// Everything the view shows, named by meaning; the view shows each field in
+// the control named in docs/ARCHITECTURE.md ("Names in the wizard"). Fixed
+// captions are in wizard_texts.h.
 struct WizardState {
     int page = 0;
     std::string windowCaption;
-    std::string titlelabel;
+    std::string title;
     std::array<std::string, 5> pageCaptions;
 
     // Page 0.
-    std::string edbordner;
-    bool CheckBox1 = false;
+    std::string sourceFolder;
+    bool includeSubfolders = false;
     // Page 1.
-    std::string dirlabel;
-    std::vector<ArchiveEntry> CheckListBox1;
+    std::string listedFolder;
+    std::vector<ArchiveEntry> archives;
     // Page 2.
-    std::string ebedir;
-    int RadioGroup1 = 1;
-    bool CheckBox2 = true;
-    bool CheckBox3 = false;
+    std::string baseFolder;
+    int targetLayout = 1;
+    bool useFolderNames = true;
+    bool overwrite = false;
     // Page 3.
-    std::string Label3 = wizardtext::Label3Start;
-    std::string zipnamelabel;
-    ProgressState ProgressBar2;
-    std::string Label7 = wizardtext::Label7Start;
-    std::string filenamelabel;
-    ProgressState ProgressBar3;
-    ButtonState ecbtn{wizardtext::ecbtn};
+    std::string archiveCounter = wizardtext::Label3Start;
+    std::string archiveName;
+    ProgressState archiveProgress;
+    std::string byteCounter = wizardtext::Label7Start;
+    std::string fileName;
+    ProgressState byteProgress;
+    ButtonState stopButton{wizardtext::ecbtn};
     // A second run inside the first would reset the first one's state, so
     // this button is never shown and extract() refuses to nest.
-    ButtonState Button2{wizardtext::Button2, true, false, false};
+    ButtonState secondRunButton{wizardtext::Button2, true, false, false};
     // Page 4.
-    std::string textlabel5;
-    std::vector<ResultRow> resultlist;
-    ButtonState savereportbtn{wizardtext::savereportbtn, false};
+    std::string closingText;
+    std::vector<ResultRow> results;
+    ButtonState saveReportButton{wizardtext::savereportbtn, false};
     // Bottom band.
-    ButtonState infobtn{wizardtext::infobtn, false};
-    ButtonState zurueckbtn{wizardtext::zurueckbtn, false};
-    ButtonState weiterbtn{wizardtext::weiterbtn};
-    ButtonState cancelbtn{wizardtext::cancelbtn};
+    ButtonState infoButton{wizardtext::infobtn, false};
+    ButtonState backButton{wizardtext::zurueckbtn, false};
+    ButtonState nextButton{wizardtext::weiterbtn};
+    ButtonState cancelButton{wizardtext::cancelbtn};
 
     // The run.
     bool extractcancelled = false;
@@ -134,12 +136,12 @@ class WizardModel {
     void infobtnClick();
 
     // Input the view forwards as the user edits.
-    void setEdbordner(const std::string& text);
-    void setEbedir(const std::string& text);
-    void setCheckBox1(bool ticked);
-    void setCheckBox2(bool ticked);
-    void setCheckBox3(bool ticked);
-    void setRadioGroup1(int index);
+    void setSourceFolder(const std::string& text);
+    void setBaseFolder(const std::string& text);
+    void setIncludeSubfolders(bool ticked);
+    void setUseFolderNames(bool ticked);
+    void setOverwrite(bool ticked);
+    void setTargetLayout(int index);
     void setTick(std::size_t entry, bool ticked);
 
     // The archive list.
@@ -168,7 +170,7 @@ class WizardModel {
     void restart();
 
     class RunObserver;
-    std::string baseFolder() const;
+    std::string runBaseFolder() const;
     BatchSettings runSettings() const;
     std::vector<BatchItem> tickedItems() const;
     void archiveStarting(int number, const ArchiveResult& archive);

@@ -53,8 +53,8 @@ int shootPages(const QString& dir) {
     WizardModel& m = form.model();
     bool ok = true;
 
-    m.setEdbordner((demo / "Archive").string());
-    m.setCheckBox1(true);
+    m.setSourceFolder((demo / "Archive").string());
+    m.setIncludeSubfolders(true);
     m.FormShow();
     ok &= save(form, dir, 0);
     m.weiterbtnClick();
@@ -63,7 +63,7 @@ int shootPages(const QString& dir) {
     m.setTick(3, false);
     ok &= save(form, dir, 1);
     m.weiterbtnClick();
-    m.setEbedir((demo / "Entpackt").string());
+    m.setBaseFolder((demo / "Entpackt").string());
     ok &= save(form, dir, 2);
 
     archiver.script = {{ProgressType::ByteTotalKnown, "", 1'482'752},

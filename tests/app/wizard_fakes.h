@@ -138,8 +138,8 @@ class WizardFixture : public ::testing::Test {
     void walkToOptions(const std::vector<std::string>& archives, bool subdirs = false) {
         for (const std::string& a : archives)
             touch("src/" + a);
-        model->setEdbordner(path("src"));
-        model->setCheckBox1(subdirs);
+        model->setSourceFolder(path("src"));
+        model->setIncludeSubfolders(subdirs);
         model->weiterbtnClick();
         ASSERT_EQ(s().page, 1);
         model->weiterbtnClick();

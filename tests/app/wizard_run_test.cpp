@@ -12,7 +12,7 @@ using Calls = std::vector<std::string>;
 
 TEST_F(WizardFixture, RunCallsTheArchiverInOrderPerArchiveFolder) {
     walkToOptions({"a.zip", "b.zip"});
-    model->setEbedir(path("out/deep"));
+    model->setBaseFolder(path("out/deep"));
     model->weiterbtnClick();
     const std::string src = path("src") + "/";
     const std::string out = path("out/deep");
@@ -23,35 +23,35 @@ TEST_F(WizardFixture, RunCallsTheArchiverInOrderPerArchiveFolder) {
                "ExtrBaseDir .", "RunExtraction in " + out + "/a", "UnloadEngine"}));
     EXPECT_TRUE(std::filesystem::is_directory(root / "out/deep/a"));
     EXPECT_TRUE(std::filesystem::is_directory(root / "out/deep/b"));
-    EXPECT_EQ(s().Label3, "Zip-Datei 2 von 2 bearbeitet");
-    EXPECT_EQ(s().ProgressBar2.maximum, 2);
-    EXPECT_EQ(s().ProgressBar2.position, 2);
+    EXPECT_EQ(s().archiveCounter, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(s().archiveProgress.maximum, 2);
+    EXPECT_EQ(s().archiveProgress.position, 2);
     EXPECT_EQ(s().zipcount, 2);
     EXPECT_EQ(s().pageCaptions[4], "Fertig");
-    EXPECT_EQ(s().textlabel5,
+    EXPECT_EQ(s().closingText,
               "Die Dateien erfolgreich in das Verzeichnis \"" + out + "/\" entpackt.");
-    ASSERT_EQ(s().resultlist.size(), 2u);
-    EXPECT_EQ(s().resultlist[0].name, "b.zip");
-    EXPECT_EQ(s().resultlist[0].state, "entpackt");
-    EXPECT_TRUE(s().savereportbtn.enabled);
+    ASSERT_EQ(s().results.size(), 2u);
+    EXPECT_EQ(s().results[0].name, "b.zip");
+    EXPECT_EQ(s().results[0].state, "entpackt");
+    EXPECT_TRUE(s().saveReportButton.enabled);
 }
 
 TEST_F(WizardFixture, EmptyBaseFolderMeansTheSourceFolder) {
     walkToOptions({"a.zip"});
-    model->setEbedir("");
-    model->setRadioGroup1(0);
+    model->setBaseFolder("");
+    model->setTargetLayout(0);
     model->weiterbtnClick();
     EXPECT_EQ(archiver.calls[4], "RunExtraction in " + path("src"));
-    EXPECT_EQ(s().textlabel5,
+    EXPECT_EQ(s().closingText,
               "Die Dateien erfolgreich in das Verzeichnis \"" + path("src") + "/\" entpackt.");
 }
 
 TEST_F(WizardFixture, SameFileNameInSubfoldersGetsFoldersOfTheirOwn) {
     walkToOptions({"x/a.zip", "y/a.zip", "skip/b.zip"}, true);
-    for (std::size_t i = 0; i < s().CheckListBox1.size(); ++i)
-        if (s().CheckListBox1[i].text == "skip/b.zip")
+    for (std::size_t i = 0; i < s().archives.size(); ++i)
+        if (s().archives[i].text == "skip/b.zip")
             model->setTick(i, false);
-    model->setEbedir(path("out"));
+    model->setBaseFolder(path("out"));
     model->weiterbtnClick();
     Calls targets;
     for (const std::string& c : archiver.calls)
@@ -59,22 +59,22 @@ TEST_F(WizardFixture, SameFileNameInSubfoldersGetsFoldersOfTheirOwn) {
             targets.push_back(c.substr(17));
     EXPECT_EQ(targets, (Calls{path("out") + "/a", path("out") + "/a (2)"}));
     EXPECT_EQ(archiver.runs, 2);
-    EXPECT_EQ(s().Label3, "Zip-Datei 2 von 2 bearbeitet");
-    EXPECT_EQ(s().resultlist[1].state, "entpackt mit Warnungen");
+    EXPECT_EQ(s().archiveCounter, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(s().results[1].state, "entpackt mit Warnungen");
 }
 
 TEST_F(WizardFixture, UnusableTargetFolderIsNeverReplacedByTheCurrentFolder) {
     walkToOptions({"a.zip"});
     touch("out");  // the base folder is a file
-    model->setEbedir(path("out"));
+    model->setBaseFolder(path("out"));
     model->weiterbtnClick();
     EXPECT_EQ(archiver.runs, 0);
-    ASSERT_EQ(s().resultlist.size(), 1u);
-    EXPECT_EQ(s().resultlist[0].state, "fehlgeschlagen");
-    EXPECT_NE(s().resultlist[0].reason.find("kann nicht benutzt werden: ist kein Verzeichnis"),
+    ASSERT_EQ(s().results.size(), 1u);
+    EXPECT_EQ(s().results[0].state, "fehlgeschlagen");
+    EXPECT_NE(s().results[0].reason.find("kann nicht benutzt werden: ist kein Verzeichnis"),
               std::string::npos)
-        << s().resultlist[0].reason;
-    EXPECT_EQ(s().textlabel5.find("erfolgreich"), std::string::npos);
+        << s().results[0].reason;
+    EXPECT_EQ(s().closingText.find("erfolgreich"), std::string::npos);
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
@@ -88,8 +88,8 @@ class RunOptions : public WizardFixture, public ::testing::WithParamInterface<Op
 
 TEST_P(RunOptions, CheckBoxesMapToExtrOptions) {
     walkToOptions({"a.zip"});
-    model->setCheckBox2(GetParam().dirNames);
-    model->setCheckBox3(GetParam().overWrite);
+    model->setUseFolderNames(GetParam().dirNames);
+    model->setOverwrite(GetParam().overWrite);
     model->weiterbtnClick();
     EXPECT_EQ(archiver.calls[1], GetParam().call);
 }
@@ -116,15 +116,15 @@ TEST_F(WizardFixture, StopDuringTheFirstOfThreeSkipsTheOthers) {
     };
     model->weiterbtnClick();
     EXPECT_EQ(archiver.runs, 1);
-    EXPECT_EQ(s().Label3, "Zip-Datei 1 von 3 bearbeitet");
+    EXPECT_EQ(s().archiveCounter, "Zip-Datei 1 von 3 bearbeitet");
     // Progress after the stop is not shown.
-    EXPECT_EQ(s().filenamelabel, "one.txt");
-    EXPECT_EQ(s().Label7, "40 von 100 Bytes entpackt");
-    EXPECT_FALSE(s().ecbtn.enabled);
+    EXPECT_EQ(s().fileName, "one.txt");
+    EXPECT_EQ(s().byteCounter, "40 von 100 Bytes entpackt");
+    EXPECT_FALSE(s().stopButton.enabled);
     EXPECT_TRUE(s().extractcancelled);
     EXPECT_EQ(s().page, 4);
-    EXPECT_EQ(s().titlelabel, "Abbruch");
-    EXPECT_EQ(s().textlabel5, "Sie haben den Entpackvorgang abgebrochen.");
+    EXPECT_EQ(s().title, "Abbruch");
+    EXPECT_EQ(s().closingText, "Sie haben den Entpackvorgang abgebrochen.");
     EXPECT_EQ(toolkit.texts(), Calls{"Wollen Sie den Entpackvorgang wirklich abbrechen?"});
     EXPECT_EQ(archiver.calls.back(), "UnloadEngine");
 }
@@ -138,9 +138,9 @@ TEST_F(WizardFixture, AnsweringNoToTheStopChangesNothing) {
     };
     model->weiterbtnClick();
     EXPECT_EQ(archiver.runs, 2);
-    EXPECT_TRUE(s().ecbtn.enabled);
+    EXPECT_TRUE(s().stopButton.enabled);
     EXPECT_FALSE(s().extractcancelled);
-    EXPECT_EQ(s().titlelabel, "Fertig");
+    EXPECT_EQ(s().title, "Fertig");
 }
 
 TEST_F(WizardFixture, NextRunClearsTheStop) {
@@ -150,60 +150,59 @@ TEST_F(WizardFixture, NextRunClearsTheStop) {
             model->abbrechen();
     };
     model->weiterbtnClick();
-    ASSERT_EQ(s().titlelabel, "Abbruch");
+    ASSERT_EQ(s().title, "Abbruch");
     model->zurueckbtnClick();
     walkToOptions({"a.zip"});
     model->weiterbtnClick();
-    EXPECT_EQ(s().titlelabel, "Fertig");
-    EXPECT_TRUE(s().ecbtn.enabled);
+    EXPECT_EQ(s().title, "Fertig");
+    EXPECT_TRUE(s().stopButton.enabled);
 }
 
 TEST_F(WizardFixture, ByteCounterIsHeldAtItsMaximum) {
     model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 0);
-    EXPECT_EQ(s().Label7, "0 von 0 Bytes entpackt");
+    EXPECT_EQ(s().byteCounter, "0 von 0 Bytes entpackt");
     model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 100);
     model->Archiver1Progress(ProgressType::BytesDone, "", 70);
     model->Archiver1Progress(ProgressType::BytesDone, "", 70);
-    EXPECT_EQ(s().ProgressBar3.position, 100);
-    EXPECT_EQ(s().Label7, "100 von 100 Bytes entpackt");
+    EXPECT_EQ(s().byteProgress.position, 100);
+    EXPECT_EQ(s().byteCounter, "100 von 100 Bytes entpackt");
     model->Archiver1Progress(ProgressType::BytesDone, "", INT64_MAX);
-    EXPECT_EQ(s().ProgressBar3.position, 100);
+    EXPECT_EQ(s().byteProgress.position, 100);
 
     // Totals beyond 32 bits are counted in full.
     const std::int64_t big = 5'000'000'000;
     model->Archiver1Progress(ProgressType::ByteTotalKnown, "", big);
     model->Archiver1Progress(ProgressType::BytesDone, "", 3'000'000'000);
-    EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
+    EXPECT_EQ(s().byteCounter, "3000000000 von 5000000000 Bytes entpackt");
     model->Archiver1Progress(ProgressType::FileCountKnown, "", 7);
     model->Archiver1Progress(ProgressType::BatchFinished, "", 0);
-    EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
+    EXPECT_EQ(s().byteCounter, "3000000000 von 5000000000 Bytes entpackt");
 }
 
 TEST_F(WizardFixture, LongArchiveNameIsShortenedForZipnamelabel) {
     // 345 pixels at 10 per character: 34 characters fit.
     walkToOptions({"aaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/c.zip"}, true);
     model->weiterbtnClick();
-    EXPECT_EQ(s().zipnamelabel, ".../c.zip");
+    EXPECT_EQ(s().archiveName, ".../c.zip");
 }
 
 TEST_F(WizardFixture, FailedArchivesAreNotReportedAsSuccess) {
     walkToOptions({"a.zip", "b.zip", "c.zip"});
     archiver.failingArchives = {path("src") + "/b.zip"};  // in the middle of three
-    model->setEbedir(path("out"));
+    model->setBaseFolder(path("out"));
     model->weiterbtnClick();
     EXPECT_EQ(archiver.runs, 3);
-    EXPECT_EQ(s().titlelabel, "Fertig");
-    EXPECT_EQ(s().textlabel5,
+    EXPECT_EQ(s().title, "Fertig");
+    EXPECT_EQ(s().closingText,
               "Beim Entpacken sind Fehler aufgetreten: 1 von 3 Zip-Dateien konnten "
               "nicht in das Verzeichnis \"" +
                   path("out") + "/\" entpackt werden.");
-    ASSERT_EQ(s().resultlist.size(), 3u);
-    EXPECT_EQ(s().resultlist[1].name, "b.zip");
-    EXPECT_EQ(s().resultlist[1].state, "fehlgeschlagen");
-    EXPECT_EQ(s().resultlist[1].reason, "x: CRC-Fehler");
-    EXPECT_NE(s().resultlist[1].details.find("[Engine 25, Fehler] x: CRC-Fehler"),
-              std::string::npos);
-    EXPECT_EQ(s().resultlist[2].state, "entpackt");
+    ASSERT_EQ(s().results.size(), 3u);
+    EXPECT_EQ(s().results[1].name, "b.zip");
+    EXPECT_EQ(s().results[1].state, "fehlgeschlagen");
+    EXPECT_EQ(s().results[1].reason, "x: CRC-Fehler");
+    EXPECT_NE(s().results[1].details.find("[Engine 25, Fehler] x: CRC-Fehler"), std::string::npos);
+    EXPECT_EQ(s().results[2].state, "entpackt");
     // No box during the run: the fault is in the result.
     EXPECT_TRUE(toolkit.boxes.empty());
 
@@ -224,8 +223,8 @@ TEST_F(WizardFixture, AnEscapedErrorEndsTheRunOnTheLastPageAndIsShown) {
     EXPECT_EQ(archiver.runs, 1);
     EXPECT_EQ(s().page, 4);
     EXPECT_EQ(archiver.calls.back(), "UnloadEngine");
-    EXPECT_TRUE(s().weiterbtn.enabled);
-    EXPECT_EQ(s().textlabel5, "Der Entpackvorgang wurde wegen eines Fehlers vorzeitig beendet.");
+    EXPECT_TRUE(s().nextButton.enabled);
+    EXPECT_EQ(s().closingText, "Der Entpackvorgang wurde wegen eines Fehlers vorzeitig beendet.");
     EXPECT_EQ(toolkit.texts(), Calls{"Engine kaputt"});
 }
 
@@ -245,8 +244,8 @@ TEST_F(WizardFixture, WithoutAnEngineEveryArchiveFailsWithTheReasonAndNoBox) {
     model->weiterbtnClick();
     EXPECT_EQ(s().page, 4);
     EXPECT_EQ(archiver.runs, 0);
-    EXPECT_EQ(s().textlabel5.find("erfolgreich"), std::string::npos);
-    for (const ResultRow& row : s().resultlist)
+    EXPECT_EQ(s().closingText.find("erfolgreich"), std::string::npos);
+    for (const ResultRow& row : s().results)
         EXPECT_EQ(row.reason, "UNPACKER.DLL nicht gefunden !");
     EXPECT_TRUE(toolkit.boxes.empty());
 }

@@ -70,11 +70,11 @@ TEST_F(ZipArchiverTest, WizardUnpacksEachArchiveIntoItsFolder) {
     const fs::path startedIn = fs::current_path();
     WizardModel wizard(toolkit, real, about, measure);
     wizard.FormCreate();
-    wizard.setEdbordner(path("src"));
-    wizard.setCheckBox1(true);
+    wizard.setSourceFolder(path("src"));
+    wizard.setIncludeSubfolders(true);
     wizard.weiterbtnClick();
     wizard.weiterbtnClick();
-    wizard.setEbedir(path("out"));
+    wizard.setBaseFolder(path("out"));
     wizard.weiterbtnClick();
 
     EXPECT_EQ(toolkit.texts(), std::vector<std::string>{});
@@ -82,9 +82,9 @@ TEST_F(ZipArchiverTest, WizardUnpacksEachArchiveIntoItsFolder) {
     EXPECT_TRUE(fs::is_regular_file(root / "out/a/docs/a.txt"));
     EXPECT_TRUE(fs::is_regular_file(root / "out/b/b.txt"));
     EXPECT_EQ(fs::file_size(root / "out/b/b.txt"), 11u * 500);
-    EXPECT_EQ(wizard.state().Label3, "Zip-Datei 2 von 2 bearbeitet");
-    EXPECT_EQ(wizard.state().Label7, "5500 von 5500 Bytes entpackt");
-    EXPECT_EQ(wizard.state().textlabel5,
+    EXPECT_EQ(wizard.state().archiveCounter, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(wizard.state().byteCounter, "5500 von 5500 Bytes entpackt");
+    EXPECT_EQ(wizard.state().closingText,
               "Die Dateien erfolgreich in das Verzeichnis \"" + path("out") + "/\" entpackt.");
 }
 
@@ -95,18 +95,18 @@ TEST_F(ZipArchiverTest, ADamagedArchiveIsReportedAndNotCalledASuccess) {
     std::ofstream(root / "src/bad.zip") << "this is not a zip archive at all";
     WizardModel wizard(toolkit, real, about, measure);
     wizard.FormCreate();
-    wizard.setEdbordner(path("src"));
+    wizard.setSourceFolder(path("src"));
     wizard.weiterbtnClick();
     wizard.weiterbtnClick();
-    wizard.setEbedir(path("out"));
+    wizard.setBaseFolder(path("out"));
     wizard.weiterbtnClick();
 
     EXPECT_TRUE(toolkit.boxes.empty());
     EXPECT_TRUE(fs::is_regular_file(root / "out/good/good.txt"));
-    ASSERT_EQ(wizard.state().resultlist.size(), 2u);
+    ASSERT_EQ(wizard.state().results.size(), 2u);
     EXPECT_EQ(wizard.state().page, 4);
-    EXPECT_EQ(wizard.state().textlabel5.find("erfolgreich"), std::string::npos);
-    EXPECT_NE(wizard.state().textlabel5.find("1 von 2"), std::string::npos);
+    EXPECT_EQ(wizard.state().closingText.find("erfolgreich"), std::string::npos);
+    EXPECT_NE(wizard.state().closingText.find("1 von 2"), std::string::npos);
 }
 
 // OnReport weighs by origin and id: an archive comment arrives as an engine
