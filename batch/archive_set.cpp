@@ -53,7 +53,7 @@ bool EndsInThreeDigits(const std::string& stem) {
 // `name`: its last three stem digits replaced, as the component names them.
 std::string NumberedPart(const std::string& name, int disk) {
     const std::string stem = WithoutExtension(name);
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%03d", disk + 1);
     return stem.substr(0, stem.size() - 3) + digits + name.substr(stem.size());
 }
