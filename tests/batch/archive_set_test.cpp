@@ -99,8 +99,8 @@ TEST_F(ArchiveSetTest, MissingPartIsNamed) {
 TEST_F(ArchiveSetTest, SplitSetMadeByZipIsOneItemEvenWhenItsNameEndsIn001) {
     dir.file("data/big.bin", std::string(300 * 1024, 'a'));
     std::string random;
-    for (int i = 0; i < 300 * 1024; ++i)
-        random += static_cast<char>((i * 7919 + i / 3) & 0xff);
+    for (unsigned i = 0; i < 300 * 1024; ++i)
+        random += static_cast<char>((i * 7919u + i / 3) & 0xffu);
     dir.file("data/noise.bin", random);
     const std::string command = "cd " + dir.path() +
                                 " && zip -q -0 -s 100k src/photos2001.zip data/big.bin "

@@ -62,8 +62,8 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override {
         dir.file("data/a.txt", "erste Datei\n");
         std::string noise;
-        for (int i = 0; i < 200 * 1024; ++i)
-            noise += static_cast<char>((i * 7919 + i / 5) & 0xff);
+        for (unsigned i = 0; i < 200 * 1024; ++i)
+            noise += static_cast<char>((i * 7919u + i / 5) & 0xffu);
         dir.file("data/noise.bin", noise);
         dir.folder("src");
     }
