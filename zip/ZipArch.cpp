@@ -2,7 +2,7 @@
 // construction of EZipArchiver from message ids.
 #include "zip/ZipArch.h"
 
-#include <algorithm>
+#include "zip/ZipCodePage.h"
 
 namespace {
 
@@ -44,12 +44,7 @@ void TZipArchiver::SetZipFilename(const std::string& value) {
 }
 
 void TZipArchiver::SetPassword(const std::string& value) {
-    std::size_t keep = std::min(value.size(), PasswordLimit);
-    // Never cut a UTF-8 character in two.
-    while (keep < value.size() && keep > 0 &&
-           (static_cast<unsigned char>(value[keep]) & 0xC0) == 0x80)
-        --keep;
-    password_ = value.substr(0, keep);
+    password_ = value.substr(0, Utf8PrefixLength(value, PasswordLimit));
 }
 
 void TZipArchiver::SetDLLDirectory(const std::string& value) {
@@ -67,8 +62,14 @@ void TZipArchiver::ReportMessage(int id) {
     lastErrorCode_ = id;
     if (!unattended_)
         toolkit_.showMessage(message);
+    FireComponentReport(id, message);
     if (OnMessage)
         OnMessage(*this, 0, message);
+}
+
+void TZipArchiver::FireComponentReport(int id, const std::string& text) {
+    if (OnReport)
+        OnReport(*this, ZipReport{ReportOrigin::Component, id, SeverityOfComponentId(id), text});
 }
 
 std::string TZipArchiver::LoadMessageText(int id, const std::string& fallback) const {
@@ -81,6 +82,7 @@ void TZipArchiver::ReportException(const EZipArchiver& e) {
         toolkit_.showMessage(e.Message());
     lastErrorCode_ = e.MessageId();
     lastMessage_ = e.Message();
+    FireComponentReport(e.MessageId(), e.Message());
     if (OnMessage)
         OnMessage(*this, 0, e.Message());
 }

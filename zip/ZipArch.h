@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/unpacker.h"
@@ -17,6 +16,7 @@
 #include "platform/volumes/volumes.h"
 #include "zip/ZipInput.h"
 #include "zip/ZipRecords.h"
+#include "zip/ZipReport.h"
 #include "zip/ZipTexts.h"
 
 // A set of enumeration members stored as bits: member n is bit n.
@@ -112,6 +112,8 @@ class EZipArchiver : public std::exception {
 
 // Owns everything an engine job points to (ZipExtract.cpp).
 class EngineJobStorage;
+// The state of one rejoin of a multi-disk set (ZipSpan.cpp).
+class SpanRejoin;
 
 class TZipArchiver {
   public:
@@ -120,6 +122,7 @@ class TZipArchiver {
                                               const std::string& filename, std::int64_t fileSize)>;
     using TMessageEvent =
         std::function<void(TZipArchiver& sender, int errCode, const std::string& message)>;
+    using TReportEvent = std::function<void(TZipArchiver& sender, const ZipReport& report)>;
 
     TZipArchiver(Toolkit& toolkit, VolumeSystem& volumes);
     ~TZipArchiver();
@@ -130,6 +133,9 @@ class TZipArchiver {
     TNotifyEvent OnDirUpdate;
     TProgressEvent OnProgress;
     TMessageEvent OnMessage;
+    // Every report of the component and every engine message, with its
+    // origin, id and weight; fired just before OnMessage.
+    TReportEvent OnReport;
 
     // Published properties.
     bool Verbose() const { return verbose_; }
@@ -220,6 +226,8 @@ class TZipArchiver {
     void ReportMessage(int id);
     std::string LoadMessageText(int id, const std::string& fallback) const;
     void ReportException(const EZipArchiver& e);
+    // Fires OnReport for a report of the component's own message table.
+    void FireComponentReport(int id, const std::string& text);
     void ClearEntries();
 
     // The directory reader.
@@ -337,8 +345,10 @@ class TZipArchiver {
     void* OwnerWindow() const { return ownerWindow_; }
     void SetOwnerWindow(void* window) { ownerWindow_ = window; }
     const void* EngineJob() const { return engineJob_; }
-    bool CopyProgress() const { return copyProgress_; }
-    int OutputHandle() const { return outputHandle_; }
+    // While a rejoin runs: whether its writes count as progress, and the
+    // file it writes (-1 when none).
+    bool CopyProgress() const;
+    int OutputHandle() const;
 
     // The file of disk `disk` (0-based) of the set that `name` belongs to:
     // numbered parts (backup001.zip) or split parts (name.z01 ... name.zip).
@@ -347,58 +357,20 @@ class TZipArchiver {
     static std::int32_t PartNumberOf(const std::string& name);
 
   private:
-    // One central directory entry while a set is rejoined.
-    struct HeaderRecord {
-        std::uint16_t LocalDisk = 0;
-        std::uint64_t LocalOffset = 0;
-        bool Placed = false;  // its local header has been copied
-        std::uint16_t NameLength = 0;
-        std::string EntryName;  // as stored in the archive
-        std::uint32_t CompressedSize = 0;
-    };
-    // The records of one name, with the first one not yet placed.
-    struct NameBucket {
-        std::vector<std::size_t> records;
-        std::size_t next = 0;
-    };
+    friend class SpanRejoin;
 
+    void ReportTargetUnusable(const std::string& reason);
     void FillEngineJob(EngineJobStorage& job, const std::string& archiveName);
     void RunEngineJob(const std::string& archiveName, std::int32_t version);
     std::int32_t HandleEngineCallback(const UnpackerCallbackRecord& record);
     void DispatchEngineAction(const UnpackerCallbackRecord& record);
 
-    void RejoinSet(std::string& output);
-    void OpenSpanOutput(std::string& output);
-    void FindLastDisk(EndOfCentralDirRecord& record);
-    std::uint64_t LearnEntries(const EndOfCentralDirRecord& record);
-    void CopyOneEntry();
-    void ReadCopiedHeader(unsigned char* header, std::size_t size, std::uint32_t signature,
-                          int shortId, int signatureId);
-    std::string ReadRecordName(std::uint16_t length, int id);
-    bool AtEndOfInput();
-    void TakeArchiveDate();
-    void CopyCentralDirectory(EndOfCentralDirRecord& record);
-    void CopyEndRecord(EndOfCentralDirRecord& record);
-    void FinishSpanOutput(std::int32_t result, std::string& output);
-    void AllocHeaderTable(std::size_t count);
-    void FreeHeaderTable();
-    std::size_t FindHeaderRecord(const std::string& name, bool placing);
-    std::size_t TakeUnplaced(NameBucket& bucket) const;
-    void WriteChecked(const void* bytes, std::size_t count, int id);
-    void CopySpanBytes(std::uint64_t count, int id, bool write = true);
     bool SplitPartNaming(const std::string& name);
 
     void* ownerWindow_ = nullptr;
     void* engineJob_ = nullptr;
     bool callbackFault_ = false;
-    bool copyProgress_ = false;
-    int outputHandle_ = -1;
-    std::uint64_t outputPosition_ = 0;
-    bool archiveDateKnown_ = false;
-    std::int64_t archiveFileDateSeconds_ = 0;
-    std::int64_t archiveFileDateNanoseconds_ = 0;
-    std::vector<HeaderRecord> headerTable_;
-    std::unordered_map<std::string, NameBucket> exactNames_;   // by the name as stored
-    std::unordered_map<std::string, NameBucket> foldedNames_;  // by the name in lower case
+    // The rejoin in progress, which holds its own state for the one call.
+    SpanRejoin* rejoin_ = nullptr;
     // ---- end of the driver and rejoin block ----
 };

@@ -1,6 +1,7 @@
 // IBM437 to UTF-8: see ZipCodePage.h.
 #include "zip/ZipCodePage.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -49,4 +50,13 @@ std::string Ibm437ToUtf8(const std::string& text) {
         }
     }
     return out;
+}
+
+std::size_t Utf8PrefixLength(const std::string& text, std::size_t limit) {
+    std::size_t keep = std::min(text.size(), limit);
+    // A continuation byte at the cut belongs to the character before it.
+    while (keep < text.size() && keep > 0 &&
+           (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    return keep;
 }

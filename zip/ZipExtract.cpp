@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "platform/install_layout.h"
 #include "zip/ZipArch.h"
+#include "zip/ZipCodePage.h"
 #include "zip/ZipEngineLink.h"
+#include "zip/ZipFiles.h"
 
 namespace {
 
@@ -28,22 +32,6 @@ constexpr std::size_t FillerPasswordLength = 79;
 
 std::int32_t Flag(bool value) {
     return value ? FlagTrue : 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string WithTrailingSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
 }
 
 std::string SystemTempFolder() {
@@ -68,15 +56,6 @@ std::string AbsoluteName(const std::string& name) {
 // never a secret, and it is neither logged nor shown.
 std::string FillerPassword() {
     return std::string(FillerPasswordLength, '#');
-}
-
-// At most `limit` bytes of `text`, never ending inside a UTF-8 character.
-std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
-    std::size_t keep = std::min(text.size(), limit);
-    while (keep < text.size() && keep > 0 &&
-           (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-        --keep;
-    return keep;
 }
 
 std::unique_ptr<char[]> TextBlock(const std::string& text) {
@@ -139,7 +118,7 @@ class EngineJobStorage {
 
     void SetPassword(const std::string& password) {
         password_ = std::make_unique<char[]>(PasswordBlockSize);
-        password.copy(password_.get(), Utf8Prefix(password, PasswordCharacters));
+        password.copy(password_.get(), Utf8PrefixLength(password, PasswordCharacters));
         Head().PasswordText = password_.get();
     }
 
@@ -199,20 +178,20 @@ void TZipArchiver::LoadEngine() {
         UnloadEngine();
         ZipEngineLink::EngineModule = ZipEngineLink::OpenEngineLibrary(path);
         if (!ZipEngineLink::EngineModule) {
-            ReportMessage(10704);
+            ReportMessage(ZipMessage::UnpackerNotFound);
             return;
         }
         if (trace_)
-            ReportMessage(10701);
+            ReportMessage(ZipMessage::UnpackerLoaded);
         void* module = ZipEngineLink::EngineModule;
         ZipEngineLink::EngineExecEntry = reinterpret_cast<UnpackerExecFn>(
             ZipEngineLink::FindEngineEntry(module, "UnpackerExec"));
         ZipEngineLink::EngineVersionEntry = reinterpret_cast<GetUnpackerVersionFn>(
             ZipEngineLink::FindEngineEntry(module, "GetUnpackerVersion"));
         if (!ZipEngineLink::EngineExecEntry)
-            ReportMessage(10702);
+            ReportMessage(ZipMessage::UnpackerExecMissing);
         if (!ZipEngineLink::EngineVersionEntry)
-            ReportMessage(10703);
+            ReportMessage(ZipMessage::UnpackerVersionMissing);
     } catch (...) {
         // A failing report handler must not stop the load; the state stands as reached.
     }
@@ -244,14 +223,14 @@ std::int32_t TZipArchiver::QueryEngineVersion() {
 void TZipArchiver::RunExtraction() {
     extractedCount_ = 0;
     if (zipFilename_.empty() || !volumes_.fileExists(zipFilename_)) {
-        ReportMessage(10102);
+        ReportMessage(ZipMessage::NoArchiveGiven);
         return;
     }
     if (extractBusy_)
         return;
     if (unattended_ && addOptions_.Contains(AddOptsEnum::AddEncrypt) && password_.empty()) {
         password_ = FillerPassword();
-        ReportMessage(10502);
+        ReportMessage(ZipMessage::MaybeNotAllExtracted);
     }
     extractBusy_ = true;
     cancelRequested_ = false;
@@ -287,18 +266,36 @@ void TZipArchiver::RunExtraction() {
     }
     archiveName = AbsoluteName(archiveName);
 
-    if (!extrBaseDir_.empty() && IsFolder(extrBaseDir_) && chdir(extrBaseDir_.c_str()) != 0) {
-        // The engine then writes into the folder that stays current.
+    // The engine writes relative to the current folder: when the target
+    // cannot be entered, nothing is unpacked rather than unpacked elsewhere.
+    if (!extrBaseDir_.empty() && chdir(extrBaseDir_.c_str()) != 0) {
+        const int error = errno;
+        ReportTargetUnusable(std::strerror(error));
+        return;
     }
 
     const std::int32_t version = QueryEngineVersion();
     try {
         RunEngineJob(archiveName, version);
     } catch (...) {
-        ReportMessage(10501);
+        ReportMessage(ZipMessage::UnpackerFatal);
     }
     fSpecArgs_.clear();
     engineJob_ = nullptr;
+}
+
+void TZipArchiver::ReportTargetUnusable(const std::string& reason) {
+    const std::string text =
+        FormatMessageText(LoadMessageText(ZipMessage::TargetUnusable,
+                                          "Zielverzeichnis %s kann nicht benutzt werden: %s"),
+                          {"\"" + extrBaseDir_ + "\"", reason});
+    lastMessage_ = text;
+    lastErrorCode_ = ZipMessage::TargetUnusable;
+    if (!unattended_)
+        toolkit_.showMessage(text);
+    FireComponentReport(ZipMessage::TargetUnusable, text);
+    if (OnMessage)
+        OnMessage(*this, 0, text);
 }
 
 void TZipArchiver::RunEngineJob(const std::string& archiveName, std::int32_t version) {
@@ -388,6 +385,9 @@ void TZipArchiver::DispatchEngineAction(const UnpackerCallbackRecord& record) {
                 lastErrorCode_ = record.MessageCode & 255;
                 lastFullErrorCode_ = record.MessageCode;
             }
+            if (OnReport)
+                OnReport(*this, ZipReport{ReportOrigin::Engine, record.MessageCode,
+                                          SeverityOfEngineCode(record.MessageCode), text});
             if (OnMessage)
                 OnMessage(*this, record.MessageCode, text);
             break;

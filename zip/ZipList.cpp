@@ -86,9 +86,9 @@ void TZipArchiver::List() {
     } catch (const EZipArchiver& e) {
         ReportException(e);
     } catch (const std::bad_alloc&) {
-        ReportMessage(10103);
+        ReportMessage(ZipMessage::OutOfMemory);
     } catch (...) {
-        ReportMessage(10202);
+        ReportMessage(ZipMessage::ListUnknownError);
     }
     toolkit_.setCursor(ScreenCursor::Default);
     input_.Close();
@@ -111,7 +111,7 @@ void TZipArchiver::ReadDirectory(std::uint64_t& statedStart) {
     workFileName_ = zipFilename_;
     driveRoot_ = volumes_.driveRoot(workFileName_);
     if (!CheckDrive())
-        throw EZipArchiver::ForMessageText(11004, driveRoot_);
+        throw EZipArchiver::ForMessageText(ZipMessage::DriveNotAvailable, driveRoot_);
 
     EndOfCentralDirRecord record;
     EndRecordSearch(record, SearchMode::Strict);
@@ -142,11 +142,11 @@ void TZipArchiver::ReadDirectory(std::uint64_t& statedStart) {
     structureWarning_ = false;
     if (static_cast<std::int64_t>(location.centralDirStart) != offset) {
         structureWarning_ = true;
-        ReportMessage(10203);
+        ReportMessage(ZipMessage::StructureWarning);
     }
 
     if (input_.Seek(offset, SeekOrigin::Begin) < 0)
-        throw EZipArchiver::ForMessage(10201, true);
+        throw EZipArchiver::ForMessage(ZipMessage::ArchiveSeekError, true);
     ReadCentralHeaders(location);
     lastDisk_ = static_cast<std::int32_t>(location.thisDisk);
 }
@@ -172,7 +172,7 @@ TZipArchiver::DirectoryLocation TZipArchiver::LocateDirectory(const EndOfCentral
         location.centralDirEnd = wide.centralDirEnd;
     } else if (HasZip64Markers(record) && wide.centralDirEnd < 0) {
         // A locator announced a Zip64 record that cannot be read.
-        throw EZipArchiver::ForMessage(11011, true);
+        throw EZipArchiver::ForMessage(ZipMessage::EndRecordReadError, true);
     }
     return location;
 }
@@ -234,16 +234,16 @@ void TZipArchiver::ReadOneHeader(const DirectoryLocation& location) {
     // of a disk drops its bytes and reads the header from the next disk.
     while (input_.Read(image, sizeof image) != sizeof image) {
         if (currentDisk_ >= static_cast<std::int64_t>(location.thisDisk))
-            throw EZipArchiver::ForMessage(11013, true);
+            throw EZipArchiver::ForMessage(ZipMessage::CentralHeaderReadError, true);
         SwitchToDisk(currentDisk_ + 1);
     }
     const CentralFileHeader header = CentralFileHeader::Parse(image);
     if (header.Signature != ZipSignature::CentralFile)
-        throw EZipArchiver::ForMessage(11015, true);
+        throw EZipArchiver::ForMessage(ZipMessage::CentralHeaderSignature, true);
 
     std::string name(header.NameLength, '\0');
     if (input_.Read(name.data(), name.size()) != name.size())
-        throw EZipArchiver::ForMessage(11017, true);
+        throw EZipArchiver::ForMessage(ZipMessage::CentralNameReadError, true);
 
     madeByVersion_ = header.MadeByVersion;
     madeByHost_ = header.MadeByHost;
@@ -262,13 +262,13 @@ void TZipArchiver::ReadOneHeader(const DirectoryLocation& location) {
     const std::size_t extraRead = input_.Read(extra.data(), extra.size());
     ApplyZip64Extra(entry, extra.data(), extraRead);
     if (input_.Seek(extraEnd, SeekOrigin::Begin) < 0)
-        throw EZipArchiver::ForMessage(10201, true);
+        throw EZipArchiver::ForMessage(ZipMessage::ArchiveSeekError, true);
 
     if (header.CommentLength > 0) {
         entry.FileComment.assign(header.CommentLength, '\0');
         if (input_.Read(entry.FileComment.data(), header.CommentLength) != header.CommentLength) {
             entry.FileComment.clear();
-            throw EZipArchiver::ForMessage(11022, true);
+            throw EZipArchiver::ForMessage(ZipMessage::FileCommentReadError, true);
         }
         if (!utf8)
             entry.FileComment = OemTextToAnsi(entry.FileComment);
@@ -286,8 +286,8 @@ bool TZipArchiver::EndRecordSearch(EndOfCentralDirRecord& record, SearchMode mod
     input_.Open(volumes_.openForReading(workFileName_));
     if (!input_.IsOpen()) {
         if (strict)
-            throw EZipArchiver::ForMessage(11001, true);
-        ReportMessage(11002);
+            throw EZipArchiver::ForMessage(ZipMessage::FileNotFound, true);
+        ReportMessage(ZipMessage::ArchiveOpenFailed);
         return false;
     }
 
@@ -328,12 +328,12 @@ bool TZipArchiver::EndRecordSearch(EndOfCentralDirRecord& record, SearchMode mod
     if (!strict)
         return false;
     if (!firstDisk && labelDisk != 0)
-        throw EZipArchiver::ForMessageNumber(11038, labelDisk);
+        throw EZipArchiver::ForMessageNumber(ZipMessage::MiddleDiskGiven, labelDisk);
     if (firstDisk && labelDisk == 1)
-        throw EZipArchiver::ForMessage(11037, true);
+        throw EZipArchiver::ForMessage(ZipMessage::FirstDiskGiven, true);
     if (firstDisk)
-        throw EZipArchiver::ForMessage(11045, true);
-    throw EZipArchiver::ForMessage(11036, true);
+        throw EZipArchiver::ForMessage(ZipMessage::FirstFileGiven, true);
+    throw EZipArchiver::ForMessage(ZipMessage::NotAZipArchive, true);
 }
 
 // Scans the last 65,557 bytes of the file backwards for the end record; the
@@ -343,10 +343,10 @@ bool TZipArchiver::FindEndRecordBackwards(EndOfCentralDirRecord& record) {
     // One spare zero byte ends a comment that runs up to the end of the file.
     std::vector<unsigned char> buffer(static_cast<std::size_t>(window) + 1, 0);
     if (input_.Seek(archiveFileSize_ - window, SeekOrigin::Begin) < 0)
-        throw EZipArchiver::ForMessage(11008, true);
+        throw EZipArchiver::ForMessage(ZipMessage::InputSeekError, true);
     if (input_.Read(buffer.data(), static_cast<std::size_t>(window)) !=
         static_cast<std::size_t>(window))
-        throw EZipArchiver::ForMessage(11011, true);
+        throw EZipArchiver::ForMessage(ZipMessage::EndRecordReadError, true);
 
     // The quick test has already tried the last 22 bytes.
     for (std::int64_t p = window - EndRecordSize - 1; p >= 0; --p) {
@@ -366,7 +366,7 @@ bool TZipArchiver::FindEndRecordBackwards(EndOfCentralDirRecord& record) {
                                     tail < SectorSize &&
                                     OnlyZeroBytes(buffer.data() + end, buffer.data() + window);
             if (!sectorFill)
-                ReportMessage(10204);
+                ReportMessage(ZipMessage::UnknownTrailingData);
         }
         if (record.CommentLength > 0) {
             const auto* text = reinterpret_cast<const char*>(at + EndRecordSize);

@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr int kFirstComponentId = 10101;
-constexpr int kLastComponentId = 11046;
 constexpr int kFirstEngineWarning = 40;
 
 // True when `message` is the table text of `id`, its placeholder (%s, %d,
@@ -20,6 +18,8 @@ bool IsTextOfId(const TZipArchiver& sender, int id, const std::string& message) 
     std::string head = pattern.substr(0, placeholder);
     std::string tail = afterPlaceholder == std::string::npos ? std::string()
                                                              : pattern.substr(afterPlaceholder + 1);
+    if (tail.find('%') != std::string::npos)  // several placeholders: the fixed start decides
+        return message.rfind(head, 0) == 0;
     return message.size() >= head.size() + tail.size() && message.rfind(head, 0) == 0 &&
            message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -27,17 +27,17 @@ bool IsTextOfId(const TZipArchiver& sender, int id, const std::string& message) 
 }  // namespace
 
 bool IsComponentMessageId(int id) {
-    return id >= kFirstComponentId && id <= kLastComponentId;
+    return id >= ZipMessage::FirstMessageId && id <= ZipMessage::LastMessageId;
 }
 
 ReportSeverity SeverityOfComponentId(int id) {
     switch (id) {
-        case 10203:  // directory not where the end record says
-        case 10204:  // unknown data after the archive
-        case 10502:  // unattended run may not have unpacked everything
+        case ZipMessage::StructureWarning:
+        case ZipMessage::UnknownTrailingData:
+        case ZipMessage::MaybeNotAllExtracted:
             return ReportSeverity::Warning;
-        case 10105:  // "Kopiere von:" progress caption
-        case 10701:  // engine loaded
+        case ZipMessage::CopyingFrom:
+        case ZipMessage::UnpackerLoaded:
             return ReportSeverity::Info;
         default:
             return ReportSeverity::Error;

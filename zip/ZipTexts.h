@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "zip/ZipMessageIds.h"
+
 // Shown, followed by the id, when the table has no text for an id.
 inline constexpr const char* MissingTextPrefix =
     "ZipTextsXX.res is probably not bound to executable\nMissing String ID is: ";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "zip/ZipArch.h"
+#include "zip/ZipFiles.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ constexpr int FreeSpaceBit = 1;
 constexpr int CapacityBit = 2;
 // Labels and part-file names carry the disk number in three digits.
 constexpr std::int32_t HighestDiskNumber = 999;
-
-bool HoldsPartFiles(DriveKind kind) {
-    return kind == DriveKind::Fixed || kind == DriveKind::Remote;
-}
 
 std::string ThreeDigits(std::int32_t disk) {
     char digits[16];
@@ -64,9 +61,9 @@ bool TZipArchiver::CheckDrive() {
     const bool mountRoot = c == '/';
     if (!mountRoot) {
         if (c < 'A' || c > 'Z')
-            throw EZipArchiver::ForMessageText(11003, driveRoot_);
+            throw EZipArchiver::ForMessageText(ZipMessage::UnknownDrive, driveRoot_);
         if (!volumes_.hasDriveLetter(c))
-            throw EZipArchiver::ForMessageText(11004, driveRoot_);
+            throw EZipArchiver::ForMessageText(ZipMessage::DriveNotAvailable, driveRoot_);
     }
 
     VolumeInfo info;
@@ -93,24 +90,25 @@ DriveKind TZipArchiver::PromptForDisk() {
             break;
         }
         if (unattended_)
-            throw EZipArchiver::ForMessage(11025, true);
+            throw EZipArchiver::ForMessage(ZipMessage::UnattendedSpanning, true);
         std::string text;
         if (currentDisk_ < 0) {
-            text = LoadMessageText(11033, "Please insert last disk in set");
+            text = LoadMessageText(ZipMessage::InsertLastDisk, "Please insert last disk in set");
             icon = BoxIcon::Stop;
         } else {
-            text =
-                FormatMessageText(LoadMessageText(11034, "Please insert disk volume %.1d of %.1d"),
-                                  {std::int64_t{currentDisk_} + 1, std::int64_t{lastDisk_} + 1});
+            text = FormatMessageText(
+                LoadMessageText(ZipMessage::InsertDiskOf, "Please insert disk volume %.1d of %.1d"),
+                {std::int64_t{currentDisk_} + 1, std::int64_t{lastDisk_} + 1});
         }
-        text += FormatMessageText(LoadMessageText(11035, "\r\nin drive: %s"), {driveRoot_});
+        text += FormatMessageText(LoadMessageText(ZipMessage::InDrive, "\r\nin drive: %s"),
+                                  {driveRoot_});
         answer = toolkit_.requestOkCancel(text, icon);
         forceDiskPrompt_ = false;
     }
     if (answer == BoxAnswer::Failed)
-        throw EZipArchiver::ForMessage(11006, true);
+        throw EZipArchiver::ForMessage(ZipMessage::NoMemoryForMessage, true);
     if (answer != BoxAnswer::Ok)
-        throw EZipArchiver::ForMessage(11007, false);
+        throw EZipArchiver::ForMessage(ZipMessage::CancelledByUser, false);
     return kind;
 }
 
@@ -127,14 +125,14 @@ void TZipArchiver::SwitchToDisk(std::int32_t disk) {
     currentDisk_ = disk;
     // Three digits address disks 1 to 999; no label or part file names another.
     if (disk < 0 || disk >= HighestDiskNumber)
-        throw EZipArchiver::ForMessage(11001, true);
+        throw EZipArchiver::ForMessage(ZipMessage::FileNotFound, true);
     bool openFailed = false;
     DriveKind kind = DriveKind::Removable;
     for (;;) {
         if (openFailed) {
             if (HoldsPartFiles(kind))
-                throw EZipArchiver::ForMessage(11001, true);
-            ReportMessage(11001);
+                throw EZipArchiver::ForMessage(ZipMessage::FileNotFound, true);
+            ReportMessage(ZipMessage::FileNotFound);
         }
         do {
             forceDiskPrompt_ = true;

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
         CheckRow{
             "ListMissingArchive", {"--list", "@/nozips/gone.zip"}, "Zip-Datei nicht gefunden: "},
-        CheckRow{"ListFolder", {"--list", "@/nozips"}, "Zip-Datei nicht gefunden: "},
+        CheckRow{"ListFolder", {"--list", "@/nozips"}, "Keine reguläre Datei "},
         CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"}),
     [](const auto& info) { return std::string(info.param.name); });
 

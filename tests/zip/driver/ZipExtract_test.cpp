@@ -349,6 +349,55 @@ TEST_F(DriverFixture, MultiDiskSetGoesToTheEngineAsATemporaryArchive) {
     EXPECT_FALSE(archiver.ExtractBusy());
 }
 
+// The temporary copy of a multi-disk set is removed however the run ends:
+// a stop during the rejoin (the engine never runs) or during the engine run.
+TEST_F(DriverFixture, StoppedMultiDiskRunLeavesNoTemporaryCopy) {
+    zipimage::Entry entry;
+    entry.data = std::string(30000, 'd');
+    const std::string body = std::string("PK\x07\x08", 4) + zipimage::LocalHeader(entry);
+    std::string second = body.substr(20000);
+    const std::string central = zipimage::CentralHeader(entry, 4);
+    zipimage::EndRecord end;
+    end.thisDisk = end.centralDirDisk = 1;
+    end.entriesOnThisDisk = end.totalEntries = 1;
+    end.centralDirSize = static_cast<std::uint32_t>(central.size());
+    end.centralDirStart = static_cast<std::uint32_t>(second.size());
+    second += central + zipimage::EndOfCentralDir(end);
+    volumes.AddFile("/data/set001.zip", body.substr(0, 20000));
+    volumes.AddFile("/data/set002.zip", second);
+    archiver.SetZipFilename("/data/set002.zip");
+    ASSERT_EQ(archiver.LastDisk(), 1) << archiver.LastMessage();
+    archiver.SetTempDir(target.path());
+
+    // Stop clicked while the set is copied.
+    int copied = 0;
+    archiver.OnProgress = [&](TZipArchiver& sender, ProgressType kind, const std::string&,
+                              std::int64_t) {
+        if (kind == ProgressType::BytesDone && ++copied == 3)
+            sender.SetCancelRequested(true);
+    };
+    archiver.RunExtraction();
+    EXPECT_EQ(archiver.LastErrorCode(), 11007);
+    EXPECT_EQ(control.calls, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+    EXPECT_FALSE(archiver.CancelRequested());
+    EXPECT_FALSE(archiver.ExtractBusy());
+
+    // Stop clicked while the engine unpacks the copy.
+    archiver.OnProgress = nullptr;
+    control.script = {{1, 0, 1, "a"}, {2, 0, 1, ""}, {2, 0, 1, ""}};
+    // The disk layer pumps too; only the engine's first callback clicks stop.
+    toolkit.onProcessMessages = [this] {
+        if (control.calls > 0)
+            archiver.SetCancelRequested(true);
+    };
+    archiver.RunExtraction();
+    ASSERT_EQ(control.calls, 1) << archiver.LastMessage();
+    EXPECT_EQ(control.answers, (std::vector<std::int32_t>{0, -1}));
+    EXPECT_TRUE(control.archiveExisted);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+}
+
 TEST_F(DriverFixture, RelativeArchiveNameStillNamesTheArchiveAfterTheFolderChange) {
     LinuxVolumes disk;
     TZipArchiver local(toolkit, disk);

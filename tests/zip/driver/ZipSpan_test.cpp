@@ -306,6 +306,39 @@ TEST_F(SpanTest, ExistingOutputFileIsTrashedOrDeleted) {
     unsetenv("XDG_DATA_HOME");
 }
 
+// However the copy ends early, through a stop asked for from a progress
+// handler or a handler that fails, the partial copy is gone and nothing is open.
+TEST_F(SpanTest, CopyEndedEarlyLeavesNothingBehind) {
+    struct Row {
+        const char* name;
+        bool throws;  // the handler fails instead of asking for a stop
+        std::int32_t result;
+        int id;
+    };
+    const std::vector<Row> rows = {{"stop", false, -7, 11007}, {"handler fails", true, -9, 11024}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AddNumberedParts(spanimage::Build(ThreeEntries, ThreeDisks));
+        progress.clear();
+        toolkit.boxes.clear();
+        int writes = 0;
+        archiver.OnProgress = [&](TZipArchiver& sender, ProgressType kind, const std::string& name,
+                                  std::int64_t size) {
+            progress.push_back({kind, name, size});
+            if (kind != ProgressType::BytesDone || ++writes != 4)
+                return;
+            EXPECT_NE(sender.OutputHandle(), -1);
+            if (row.throws)
+                throw std::runtime_error("handler failed");
+            sender.SetCancelRequested(true);
+        };
+        ExpectFailedCleanly(Rejoin("/data/backup003.zip"), row.result, row.id);
+        EXPECT_EQ(writes, 4);
+        EXPECT_EQ(MessageBoxes(), row.throws ? 1 : 0);
+        archiver.SetCancelRequested(false);
+    }
+}
+
 // One failure of the table: how the set is spoilt and which id it gives.
 struct FailureRow {
     FailureRow(const char* rowName, int rowId, std::int32_t rowResult = -7,
