@@ -8,15 +8,9 @@
 #include "engine/messages.h"
 #include "engine/stage_chain.h"
 
-#if __has_include("engine/codecs/deflate64.h")
 #include "engine/codecs/deflate64.h"
-#define RAVELBOX_HAS_DEFLATE64 1
-#endif
-#if __has_include("engine/codecs/zipcrypto.h") && __has_include("engine/codecs/winzip_aes.h")
 #include "engine/codecs/winzip_aes.h"
 #include "engine/codecs/zipcrypto.h"
-#define RAVELBOX_HAS_DECRYPTION 1
-#endif
 
 namespace unpacker {
 namespace {
@@ -34,10 +28,8 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
             return makeStoredStage();
         case 8:
             return makeInflateStage();
-#ifdef RAVELBOX_HAS_DEFLATE64
         case 9:
             return std::make_unique<Deflate64Decoder>(DeflateFlavour::Deflate64);
-#endif
         case 12:
             return makeBzip2Stage();
         case 14:
@@ -51,7 +43,6 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
     }
 }
 
-#ifdef RAVELBOX_HAS_DECRYPTION
 std::unique_ptr<Stage> makeDecryptor(const ZipEntry& e, const std::string& password) {
     if (e.aes.present) {
         if (e.aes.strength < 1 || e.aes.strength > 3) {
@@ -62,11 +53,6 @@ std::unique_ptr<Stage> makeDecryptor(const ZipEntry& e, const std::string& passw
     uint8_t check = zipCryptoCheckByte(e.crc, e.dosTime, e.flags & 0x0008);
     return std::make_unique<ZipCryptoDecryptor>(password, check);
 }
-#else
-std::unique_ptr<Stage> makeDecryptor(const ZipEntry&, const std::string&) {
-    return nullptr;
-}
-#endif
 
 bool checksumApplies(const ZipEntry& e) {
     // AE-2 leaves the CRC out; its authentication code protects the data.
@@ -84,6 +70,11 @@ std::string hex32(uint32_t value) {
 // still be a wrong password that passed the quick check.
 DecodeResult stageFailure(const StageChain& chain, bool decrypting) {
     const std::string& why = chain.message();
+    if (chain.readFailed()) {
+        DecodeResult result = failure(MessageCode::ArchiveUnreadable, why);
+        result.readFailed = true;
+        return result;
+    }
     bool inDecryptor = decrypting && chain.failedStage() == 0;
     if (inDecryptor && why == kWrongPasswordText) {
         return failure(MessageCode::PasswordWrong, "Falsches Passwort; Eintrag übersprungen");
@@ -103,11 +94,7 @@ DecodeResult stageFailure(const StageChain& chain, bool decrypting) {
 }  // namespace
 
 bool decryptionAvailable() {
-#ifdef RAVELBOX_HAS_DECRYPTION
     return true;
-#else
-    return false;
-#endif
 }
 
 DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const ChunkSink& sink) {
@@ -117,7 +104,7 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         empty.ok = true;
         return empty;
     }
-    StageChain chain(input.archive + e.dataOffset, e.compressedSize, input.archiveIsFileMapping);
+    StageChain chain(*input.archive, e.dataOffset, e.compressedSize, input.input, input.inputSize);
     bool decrypting = e.encrypted();
     if (decrypting) {
         auto decryptor = makeDecryptor(e, *input.password);

@@ -8,10 +8,6 @@
 
 #include "engine/messages.h"
 
-#if __has_include("engine/codecs/deflate64.h")
-#define RAVELBOX_HAS_DEFLATE64 1
-#endif
-
 namespace unpacker {
 namespace {
 
@@ -43,6 +39,10 @@ struct timespec entryTime(const ZipEntry& e) {
     }
     if (e.unixMtime) {
         result.tv_sec = *e.unixMtime;
+        return result;
+    }
+    if (e.infoZipUnixMtime) {
+        result.tv_sec = *e.infoZipUnixMtime;
         return result;
     }
     return dosTimeToTimespec(e.dosDate, e.dosTime);
@@ -99,15 +99,12 @@ bool methodSupported(uint16_t method) {
     switch (method) {
         case 0:
         case 8:
+        case 9:
         case 12:
         case 14:
         case 93:
         case 95:
             return true;
-#ifdef RAVELBOX_HAS_DEFLATE64
-        case 9:
-            return true;
-#endif
         default:
             return false;
     }

@@ -36,6 +36,7 @@ enum class MessageCode : int32_t {
     NameChanged = 41,
     HeaderDisagreement = 42,
     AttributeNotSet = 43,
+    DirectoryDisagreement = 44,
 };
 
 }  // namespace unpacker
