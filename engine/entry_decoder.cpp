@@ -22,7 +22,9 @@ DecodeResult failure(MessageCode code, std::string text) {
     return result;
 }
 
-std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
+// The decompressor of the entry's method. Decoders whose memory depends on
+// the data reserve it through `memory`.
+std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e, DecoderMemory& memory) {
     switch (e.effectiveMethod()) {
         case 0:
             return makeStoredStage();
@@ -31,13 +33,13 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
         case 9:
             return std::make_unique<Deflate64Decoder>(DeflateFlavour::Deflate64);
         case 12:
-            return makeBzip2Stage();
+            return makeBzip2Stage(memory);
         case 14:
-            return makeLzmaStage(e.uncompressedSize);
+            return makeLzmaStage(e.uncompressedSize, memory);
         case 93:
-            return makeZstdStage();
+            return makeZstdStage(memory);
         case 95:
-            return makeXzStage();
+            return makeXzStage(memory);
         default:
             return nullptr;
     }
@@ -68,12 +70,20 @@ std::string hex32(uint32_t value) {
 // Names a stage's failure: the decryptor tells a wrong password and a
 // failed authentication code apart from damage; damage after decryption may
 // still be a wrong password that passed the quick check.
-DecodeResult stageFailure(const StageChain& chain, bool decrypting) {
+DecodeResult stageFailure(const StageChain& chain, bool decrypting, const DecoderMemory& memory) {
     const std::string& why = chain.message();
     if (chain.readFailed()) {
         DecodeResult result = failure(MessageCode::ArchiveUnreadable, why);
         result.readFailed = true;
         return result;
+    }
+    if (memory.cancelled()) {
+        DecodeResult result;
+        result.cancelled = true;
+        return result;
+    }
+    if (memory.refused()) {
+        return failure(MessageCode::MemoryLimit, memory.refusal() + "; Eintrag übersprungen");
     }
     bool inDecryptor = decrypting && chain.failedStage() == 0;
     if (inDecryptor && why == kWrongPasswordText) {
@@ -104,6 +114,8 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         empty.ok = true;
         return empty;
     }
+    // Declared before the chain: its stages give their memory back first.
+    DecoderMemory memory(input.budget, input.stop);
     StageChain chain(*input.archive, e.dataOffset, e.compressedSize, input.input, input.inputSize);
     bool decrypting = e.encrypted();
     if (decrypting) {
@@ -114,7 +126,7 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         }
         chain.add(std::move(decryptor));
     }
-    auto decompressor = makeDecompressor(e);
+    auto decompressor = makeDecompressor(e, memory);
     if (!decompressor) {
         return failure(MessageCode::UnsupportedMethod, "Nicht unterstützte Kompressionsmethode");
     }
@@ -143,14 +155,14 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
             }
         }
         if (status == StageStatus::DataError) {
-            return stageFailure(chain, decrypting);
+            return stageFailure(chain, decrypting, memory);
         }
         if (status == StageStatus::StreamEnd) {
             break;
         }
     }
     if (decrypting && chain.drainEarlierStages() == StageStatus::DataError) {
-        return stageFailure(chain, decrypting);
+        return stageFailure(chain, decrypting, memory);
     }
     if (total != e.uncompressedSize) {
         return failure(MessageCode::SizeMismatch, "Die Daten enden nach " + std::to_string(total) +

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/archive_source.h"
+#include "engine/memory_budget.h"
 #include "engine/zip_directory.h"
 
 namespace unpacker {
@@ -33,6 +34,7 @@ struct DecodeInput {
     size_t bufferSize = 0;
     uint8_t* input = nullptr;  // scratch space for stored bytes read from the archive
     size_t inputSize = 0;
+    MemoryBudget* budget = nullptr;  // the job's; null: decoders take what they need
 };
 
 DecodeResult decodeEntry(const ZipEntry& entry, const DecodeInput& input, const ChunkSink& sink);

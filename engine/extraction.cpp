@@ -97,6 +97,7 @@ class Extraction {
           sink_(sink),
           plans_(std::move(plans)),
           archiveNotes_(std::move(archiveNotes)),
+          budget_(settings.memory),
           pending_(kLookahead),
           results_(kLookahead),
           umask_(currentUmask()) {}
@@ -149,6 +150,7 @@ class Extraction {
     std::vector<EntryPlan> plans_;
     std::vector<Event> archiveNotes_;  // comment and notices, sent after the totals
 
+    MemoryBudget budget_;
     std::mutex mutex_;
     std::condition_variable eventsReady_;
     std::condition_variable roomReady_;
@@ -176,6 +178,7 @@ bool Extraction::emit(int32_t action, int32_t code, int64_t amount, std::string 
         stopped_ = true;
         stop_.store(true);
         roomReady_.notify_all();
+        budget_.wakeAll();
     }
     return !stopped_;
 }
@@ -282,6 +285,7 @@ void Extraction::stopWorkers() {
     }
     roomReady_.notify_all();
     eventsReady_.notify_all();
+    budget_.wakeAll();
     for (std::thread& worker : workers_) {
         worker.join();
     }
@@ -609,6 +613,7 @@ void Extraction::noteReadFailure() {
     }
     roomReady_.notify_all();
     eventsReady_.notify_all();
+    budget_.wakeAll();
 }
 
 int64_t Extraction::processData(size_t task, WorkerBuffers& buffers, FolderCache& folders,
@@ -650,7 +655,8 @@ int64_t Extraction::processData(size_t task, WorkerBuffers& buffers, FolderCache
                       buffers.output.data(),
                       buffers.output.size(),
                       buffers.input.data(),
-                      buffers.input.size()};
+                      buffers.input.size(),
+                      &budget_};
     DecodeResult decoded = decodeEntry(*plan.entry, input, sink);
     // Damage may be the file changing under the engine (another file copied
     // over it): then it is a read fault of the archive, not of the entry.

@@ -46,6 +46,7 @@ std::optional<JobSettings> readJobSettings(const void* job) {
     settings.freshen = flag(head.FreshenFlag) && !settings.update;
     settings.dirNames = flag(head.DirNamesFlag);
     settings.overwrite = flag(head.OverwriteFlag);
+    settings.memory = memoryLimitsFromEnvironment();
     int32_t count = head.PatternCount > 0 ? head.PatternCount : 0;
     if (isCompact) {
         if (compact->PatternRecords != nullptr) {

@@ -31,6 +31,7 @@ enum class MessageCode : int32_t {
     UnsafeName = 29,
     UnsafeLink = 30,
     WriteError = 31,
+    MemoryLimit = 32,
     // Warnings: the entry is handled, or kept as the file system had it.
     FileExists = 40,
     NameChanged = 41,
