@@ -7,7 +7,6 @@
 namespace unpacker {
 namespace {
 
-
 bool flag(int32_t word) {
     return word != 0;
 }
@@ -43,7 +42,8 @@ std::optional<JobSettings> readJobSettings(const void* job) {
         size_t length = head.PasswordLength > 0
                             ? static_cast<size_t>(head.PasswordLength)
                             : strnlen(head.PasswordText, UNPACKER_PASSWORD_LIMIT);
-        settings.password.assign(head.PasswordText, std::min<size_t>(length, UNPACKER_PASSWORD_LIMIT));
+        settings.password.assign(head.PasswordText,
+                                 std::min<size_t>(length, UNPACKER_PASSWORD_LIMIT));
     }
     settings.test = flag(head.TestFlag);
     settings.verbose = flag(head.VerboseFlag) || flag(head.TraceFlag);
