@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 
 #include "engine/messages.h"
 
@@ -156,6 +157,44 @@ const char* methodName(uint16_t method) {
     }
 }
 
+void orderSamePaths(std::vector<EntryPlan>& plans) {
+    std::unordered_map<std::string, size_t> owners;     // path -> last plan of that path
+    std::unordered_map<std::string, size_t> ancestors;  // folder path -> last plan below it
+    for (size_t j = 0; j < plans.size(); ++j) {
+        EntryPlan& plan = plans[j];
+        if (plan.kind == EntryKind::Refused || plan.parts.empty()) {
+            continue;
+        }
+        bool folder = plan.kind == EntryKind::Directory;
+        auto clash = [&](size_t i) {
+            plan.after = plan.waits ? std::max(plan.after, i) : i;
+            plan.waits = true;
+        };
+        std::string path;
+        for (size_t k = 0; k + 1 < plan.parts.size(); ++k) {
+            path += plan.parts[k];
+            // An earlier file or link where this entry needs a folder.
+            auto owner = owners.find(path);
+            if (owner != owners.end() && plans[owner->second].kind != EntryKind::Directory) {
+                clash(owner->second);
+            }
+            ancestors[path] = j;
+            path += '/';
+        }
+        path += plan.parts.back();
+        auto owner = owners.find(path);
+        if (owner != owners.end() &&
+            !(folder && plans[owner->second].kind == EntryKind::Directory)) {
+            clash(owner->second);  // the same name again
+        }
+        auto below = ancestors.find(path);
+        if (below != ancestors.end() && !folder) {
+            clash(below->second);  // a file or link where an earlier entry needed a folder
+        }
+        owners[path] = j;
+    }
+}
+
 std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSettings& settings,
                                    bool decryptionAvailable) {
     std::vector<EntryPlan> plans;
@@ -202,6 +241,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
         }
         plans.push_back(std::move(plan));
     }
+    orderSamePaths(plans);
     return plans;
 }
 

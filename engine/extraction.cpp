@@ -235,6 +235,12 @@ int32_t Extraction::run(bool& stopped) {
             report(plan, MessageCode::NameChanged,
                    "Steuerzeichen im Namen wurden durch '_' ersetzt");
         }
+        if (plan.waits) {
+            report(plan, MessageCode::SamePath,
+                   "Ein früherer Eintrag benutzt denselben Pfad (" +
+                       plans_[plan.after].displayName +
+                       "); die Einträge werden in Archivreihenfolge behandelt");
+        }
         if (plan.kind == EntryKind::Refused) {
             report(plan, static_cast<MessageCode>(plan.refuseCode), plan.refuseText);
         }
@@ -495,6 +501,11 @@ void Extraction::workerLoop(unsigned) {
                 return;
             }
             task = nextTask_++;
+            // An entry that shares its path with an earlier one starts only
+            // once that one is in place.
+            const EntryPlan& plan = plans_[task];
+            roomReady_.wait(lock,
+                            [&] { return stop_.load() || !plan.waits || committed_ > plan.after; });
         }
         process(task, buffers, folders);
     }

@@ -38,6 +38,7 @@ enum class MessageCode : int32_t {
     HeaderDisagreement = 42,
     AttributeNotSet = 43,
     DirectoryDisagreement = 44,
+    SamePath = 45,
 };
 
 }  // namespace unpacker
