@@ -173,9 +173,11 @@ void orderSamePaths(std::vector<EntryPlan>& plans) {
         std::string path;
         for (size_t k = 0; k + 1 < plan.parts.size(); ++k) {
             path += plan.parts[k];
-            // An earlier file or link where this entry needs a folder.
+            // An earlier file or link where this entry needs a folder, or a
+            // folder entry that itself waits for one.
             auto owner = owners.find(path);
-            if (owner != owners.end() && plans[owner->second].kind != EntryKind::Directory) {
+            if (owner != owners.end() &&
+                (plans[owner->second].kind != EntryKind::Directory || plans[owner->second].waits)) {
                 clash(owner->second);
             }
             ancestors[path] = j;
