@@ -34,6 +34,7 @@ ReportSeverity SeverityOfComponentId(int id) {
     switch (id) {
         case 10203:  // directory not where the end record says
         case 10204:  // unknown data after the archive
+        case 10206:  // stated entry count disagrees with the records
         case 10502:  // unattended run may not have unpacked everything
             return ReportSeverity::Warning;
         case 10105:  // "Kopiere von:" progress caption

@@ -30,6 +30,7 @@ constexpr MessageEntry MessageTable[] = {
     {10202, "Unbekannter Fehler in List()-Funktion"},
     {10203, "Warnung - Fehler in Archiv-Struktur !"},
     {10204, "Warnung - unbekannte Daten am Archivende !"},
+    {10206, "Warnung - die Zahl der Einträge im Endsatz stimmt nicht: %s"},
     {10301, "Fehler - keine Dateien zu packen !"},
     {10302, "Automatische Ausführung ohne Passwort nicht möglich"},
     {10303, "AddFreshen oder AddUpdate nicht möglich bei einem verteilten Archiv"},
