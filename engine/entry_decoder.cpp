@@ -126,11 +126,16 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         }
         chain.add(std::move(decryptor));
     }
-    auto decompressor = makeDecompressor(e, memory);
-    if (!decompressor) {
-        return failure(MessageCode::UnsupportedMethod, "Nicht unterstützte Kompressionsmethode");
+    // Stored data that is not encrypted needs no stage at all: the chain
+    // reads it straight into the output buffer.
+    if (decrypting || e.effectiveMethod() != 0) {
+        auto decompressor = makeDecompressor(e, memory);
+        if (!decompressor) {
+            return failure(MessageCode::UnsupportedMethod,
+                           "Nicht unterstützte Kompressionsmethode");
+        }
+        chain.add(std::move(decompressor));
     }
-    chain.add(std::move(decompressor));
 
     uint32_t crc = 0;
     uint64_t total = 0;

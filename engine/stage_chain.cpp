@@ -20,9 +20,22 @@ void StageChain::add(std::unique_ptr<Stage> stage) {
 StageStatus StageChain::pull(uint8_t* out, size_t outSize, size_t& produced) {
     produced = 0;
     if (links_.empty()) {
-        return fail(0, "kein Decoder");
+        return passThrough(out, outSize, produced);
     }
     return pullFrom(links_.size() - 1, out, outSize, produced);
+}
+
+// Without stages the stored bytes are the output: they are read straight
+// into the caller's buffer, with no copy through the input buffer.
+StageStatus StageChain::passThrough(uint8_t* out, size_t outSize, size_t& produced) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(outSize, size_ - read_));
+    if (n > 0 && !source_.readAt(offset_ + read_, out, n)) {
+        readFailed_ = true;
+        return fail(0, source_.failure());
+    }
+    read_ += n;
+    produced = n;
+    return read_ == size_ ? StageStatus::StreamEnd : StageStatus::Ok;
 }
 
 // Moves the unread rest of the input buffer to its front and tops it up

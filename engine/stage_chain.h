@@ -22,6 +22,7 @@ class StageChain {
                size_t inputSize)
         : source_(source), offset_(offset), size_(size), input_(input), inputSize_(inputSize) {}
 
+    // A chain without stages passes the stored bytes through unchanged.
     void add(std::unique_ptr<Stage> stage);
 
     // Fills [out, out + outSize) with the next decoded bytes. Returns
@@ -49,6 +50,7 @@ class StageChain {
 
     StageStatus pullFrom(size_t index, uint8_t* out, size_t outSize, size_t& produced);
     StageStatus refill(size_t index);
+    StageStatus passThrough(uint8_t* out, size_t outSize, size_t& produced);
     bool readInput();
     StageStatus fail(size_t index, std::string text);
 

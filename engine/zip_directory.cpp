@@ -70,7 +70,7 @@ Failure unreadable(SourceWindow& window) {
 constexpr size_t kTailSize = 0xFFFF + kEndSize;
 // The central directory is read in windows of this size.
 constexpr size_t kDirectoryReadAhead = size_t{1} << 20;
-constexpr size_t kLocalReadAhead = 4096;
+constexpr size_t kLocalReadAhead = 512;
 
 // The last end record whose comment fits inside the file; junk after the
 // comment is tolerated.
