@@ -17,8 +17,14 @@ namespace {
 // Library calls take 32-bit lengths; larger buffers are handed over in parts.
 constexpr size_t kMaxCall = size_t{1} << 30;
 
-// XZ streams may ask for big dictionaries; more than this is refused.
-constexpr uint64_t kXzMemoryLimit = uint64_t{512} << 20;
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+// bzip2 needs at most about 3.6 MiB (900 KiB blocks, four bytes each).
+constexpr uint64_t kBzip2Memory = 4 * kMiB;
+// Beside the dictionary: LZMA's probability tables and the stream state.
+constexpr uint64_t kLzmaOverhead = 64 * 1024;
+// Beside the window: Zstandard's two block buffers and its context.
+constexpr uint64_t kZstdOverhead = 512 * 1024;
+constexpr int kZstdWindowLogMax = sizeof(size_t) == 8 ? 31 : 30;
 
 class StoredStage : public Stage {
   public:
@@ -80,6 +86,22 @@ class InflateStage : public Stage {
     std::string error_;
 };
 
+// A stage that failed because its memory was refused; the decoder's
+// DecoderMemory names the reason, the stage's own message repeats it.
+class RefusedStage : public Stage {
+  public:
+    explicit RefusedStage(std::string why) : why_(std::move(why)) {}
+    StageStatus run(const uint8_t*, size_t, size_t& consumed, uint8_t*, size_t, size_t& produced,
+                    bool) override {
+        consumed = produced = 0;
+        return StageStatus::DataError;
+    }
+    std::string message() const override { return why_; }
+
+  private:
+    std::string why_;
+};
+
 class Bzip2Stage : public Stage {
   public:
     Bzip2Stage() { ready_ = BZ2_bzDecompressInit(&stream_, 0, 0) == BZ_OK; }
@@ -127,6 +149,7 @@ class Bzip2Stage : public Stage {
 // Shared by the LZMA and XZ stages: one liblzma stream.
 class LzmaStreamStage : public Stage {
   public:
+    explicit LzmaStreamStage(DecoderMemory& memory) : memory_(memory) {}
     ~LzmaStreamStage() override { lzma_end(&stream_); }
     std::string message() const override { return error_; }
 
@@ -138,6 +161,11 @@ class LzmaStreamStage : public Stage {
         stream_.next_out = out;
         stream_.avail_out = outSize;
         lzma_ret result = lzma_code(&stream_, lastInput ? LZMA_FINISH : LZMA_RUN);
+        // The XZ decoder starts with a tiny limit: when a block needs more,
+        // that much is reserved from the budget and decoding goes on.
+        while (result == LZMA_MEMLIMIT_ERROR && raiseLimit()) {
+            result = lzma_code(&stream_, lastInput ? LZMA_FINISH : LZMA_RUN);
+        }
         consumed = inSize - stream_.avail_in;
         produced = outSize - stream_.avail_out;
         switch (result) {
@@ -152,7 +180,8 @@ class LzmaStreamStage : public Stage {
             case LZMA_MEM_ERROR:
                 return fail("zu wenig Speicher");
             case LZMA_MEMLIMIT_ERROR:
-                return fail("die Daten brauchen mehr Speicher als erlaubt");
+                return fail(memory_.refused() ? memory_.refusal()
+                                              : "die Daten brauchen mehr Speicher als erlaubt");
             case LZMA_FORMAT_ERROR:
                 return fail("keine XZ-Daten");
             case LZMA_OPTIONS_ERROR:
@@ -167,13 +196,22 @@ class LzmaStreamStage : public Stage {
         return StageStatus::DataError;
     }
 
+    bool raiseLimit() {
+        uint64_t needed = lzma_memusage(&stream_);
+        return memory_.reserve(needed, "XZ-Wörterbuch") &&
+               lzma_memlimit_set(&stream_, needed) == LZMA_OK;
+    }
+
+    DecoderMemory& memory_;
     lzma_stream stream_ = LZMA_STREAM_INIT;
     std::string error_;
 };
 
 class XzStage : public LzmaStreamStage {
   public:
-    XzStage() { ready_ = lzma_stream_decoder(&stream_, kXzMemoryLimit, 0) == LZMA_OK; }
+    explicit XzStage(DecoderMemory& memory) : LzmaStreamStage(memory) {
+        ready_ = lzma_stream_decoder(&stream_, 1, 0) == LZMA_OK;
+    }
 
     StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
                     size_t outSize, size_t& produced, bool lastInput) override {
@@ -190,7 +228,8 @@ class XzStage : public LzmaStreamStage {
 
 class LzmaStage : public LzmaStreamStage {
   public:
-    explicit LzmaStage(uint64_t uncompressedSize) : size_(uncompressedSize) {}
+    LzmaStage(uint64_t uncompressedSize, DecoderMemory& memory)
+        : LzmaStreamStage(memory), size_(uncompressedSize) {}
 
     StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
                     size_t outSize, size_t& produced, bool lastInput) override {
@@ -236,9 +275,10 @@ class LzmaStage : public LzmaStreamStage {
         if (options->dict_size > needed) {
             options->dict_size = static_cast<uint32_t>(needed);
         }
-        if (options->dict_size > kXzMemoryLimit) {
+        if (!memory_.reserve(options->dict_size + kLzmaOverhead, "LZMA-Wörterbuch",
+                             options->dict_size)) {
             free(options);
-            fail("die Daten brauchen mehr Speicher als erlaubt");
+            fail(memory_.refusal());
             return false;
         }
         // With the size known, the end marker may or may not follow it.
@@ -261,9 +301,69 @@ class LzmaStage : public LzmaStreamStage {
     std::string header_;
 };
 
+// The memory a Zstandard frame asks for: its window (at most its content
+// size). Nothing for a header that is not there yet or not a data frame.
+struct ZstdFrameNeed {
+    bool complete = false;  // the header was all there
+    uint64_t window = 0;
+};
+
+ZstdFrameNeed zstdFrameNeed(const uint8_t* in, size_t size) {
+    ZstdFrameNeed need;
+    if (size < 5) {
+        return need;
+    }
+    uint32_t magic = in[0] | in[1] << 8 | in[2] << 16 | uint32_t(in[3]) << 24;
+    if (magic != 0xFD2FB528u) {
+        need.complete = true;  // skippable frame or damage: the decoder decides
+        return need;
+    }
+    uint8_t descriptor = in[4];
+    unsigned sizeFlag = descriptor >> 6;
+    bool singleSegment = descriptor & 0x20;
+    unsigned dictionaryBytes[4] = {0, 1, 2, 4};
+    unsigned sizeBytes[4] = {singleSegment ? 1u : 0u, 2, 4, 8};
+    size_t pos = 5;
+    uint64_t window = 0;
+    if (!singleSegment) {
+        if (size < pos + 1) {
+            return need;
+        }
+        uint8_t wd = in[pos++];
+        uint64_t base = uint64_t{1} << (10 + (wd >> 3));
+        window = base + (base / 8) * (wd & 7);
+    }
+    pos += dictionaryBytes[descriptor & 3];
+    if (size < pos + sizeBytes[sizeFlag]) {
+        return need;
+    }
+    uint64_t contentSize = 0;
+    for (unsigned i = 0; i < sizeBytes[sizeFlag]; ++i) {
+        contentSize |= uint64_t{in[pos + i]} << (8 * i);
+    }
+    if (sizeFlag == 1) {
+        contentSize += 256;
+    }
+    bool sizeKnown = sizeBytes[sizeFlag] > 0;
+    if (singleSegment) {
+        window = contentSize;
+    } else if (sizeKnown) {
+        window = std::min(window, contentSize);
+    }
+    need.complete = true;
+    need.window = window;
+    return need;
+}
+
 class ZstdStage : public Stage {
   public:
-    ZstdStage() : context_(ZSTD_createDCtx()) {}
+    explicit ZstdStage(DecoderMemory& memory) : memory_(memory), context_(ZSTD_createDCtx()) {
+        // Windows are bounded by the memory budget, not by the library's
+        // default of 128 MiB.
+        if (context_ != nullptr) {
+            ZSTD_DCtx_setParameter(context_, ZSTD_d_windowLogMax, kZstdWindowLogMax);
+        }
+    }
     ~ZstdStage() override { ZSTD_freeDCtx(context_); }
 
     StageStatus run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
@@ -273,8 +373,22 @@ class ZstdStage : public Stage {
             error_ = "Zstandard-Decoder kann nicht starten";
             return StageStatus::DataError;
         }
-        if (inSize == 0 && lastInput && frameDone_) {
+        if (inSize == 0 && lastInput && frameDone_ && anyFrame_) {
             return StageStatus::StreamEnd;
+        }
+        if (frameDone_ && (inSize > 0 || !anyFrame_)) {
+            // A new frame begins: reserve its window before the library
+            // allocates it.
+            ZstdFrameNeed need = zstdFrameNeed(in, inSize);
+            if (!need.complete && !lastInput) {
+                return StageStatus::Ok;  // more of the header first
+            }
+            if (!memory_.reserve(need.window + kZstdOverhead, "Zstandard-Fenster", need.window)) {
+                error_ = memory_.refused() ? memory_.refusal() : "abgebrochen";
+                return StageStatus::DataError;
+            }
+            frameDone_ = false;
+            anyFrame_ = true;
         }
         ZSTD_inBuffer input{in, inSize, 0};
         ZSTD_outBuffer output{out, outSize, 0};
@@ -296,8 +410,10 @@ class ZstdStage : public Stage {
     std::string message() const override { return error_; }
 
   private:
+    DecoderMemory& memory_;
     ZSTD_DCtx* context_;
-    bool frameDone_ = false;
+    bool frameDone_ = true;  // the next input begins a frame
+    bool anyFrame_ = false;
     std::string error_;
 };
 
@@ -309,17 +425,20 @@ std::unique_ptr<Stage> makeStoredStage() {
 std::unique_ptr<Stage> makeInflateStage() {
     return std::make_unique<InflateStage>();
 }
-std::unique_ptr<Stage> makeBzip2Stage() {
+std::unique_ptr<Stage> makeBzip2Stage(DecoderMemory& memory) {
+    if (!memory.reserve(kBzip2Memory, "bzip2-Blockspeicher")) {
+        return std::make_unique<RefusedStage>(memory.refusal());
+    }
     return std::make_unique<Bzip2Stage>();
 }
-std::unique_ptr<Stage> makeLzmaStage(uint64_t uncompressedSize) {
-    return std::make_unique<LzmaStage>(uncompressedSize);
+std::unique_ptr<Stage> makeLzmaStage(uint64_t uncompressedSize, DecoderMemory& memory) {
+    return std::make_unique<LzmaStage>(uncompressedSize, memory);
 }
-std::unique_ptr<Stage> makeXzStage() {
-    return std::make_unique<XzStage>();
+std::unique_ptr<Stage> makeXzStage(DecoderMemory& memory) {
+    return std::make_unique<XzStage>(memory);
 }
-std::unique_ptr<Stage> makeZstdStage() {
-    return std::make_unique<ZstdStage>();
+std::unique_ptr<Stage> makeZstdStage(DecoderMemory& memory) {
+    return std::make_unique<ZstdStage>(memory);
 }
 
 }  // namespace unpacker

@@ -1,21 +1,24 @@
 // The decompressors the engine builds on system libraries: stored, Deflate
 // (ISA-L), bzip2, LZMA with the ZIP header, XZ and Zstandard, each as a Stage.
+// Those whose memory depends on the data reserve it from `memory` before
+// they allocate it; a refusal fails the stage and `memory` says why.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "engine/decoder.h"
+#include "engine/memory_budget.h"
 
 namespace unpacker {
 
 std::unique_ptr<Stage> makeStoredStage();
 std::unique_ptr<Stage> makeInflateStage();
-std::unique_ptr<Stage> makeBzip2Stage();
+std::unique_ptr<Stage> makeBzip2Stage(DecoderMemory& memory);
 // ZIP method 14: a 4-byte version/size header and 5 property bytes, then raw
 // LZMA. The declared size ends a stream that has no end marker.
-std::unique_ptr<Stage> makeLzmaStage(uint64_t uncompressedSize);
-std::unique_ptr<Stage> makeXzStage();
-std::unique_ptr<Stage> makeZstdStage();
+std::unique_ptr<Stage> makeLzmaStage(uint64_t uncompressedSize, DecoderMemory& memory);
+std::unique_ptr<Stage> makeXzStage(DecoderMemory& memory);
+std::unique_ptr<Stage> makeZstdStage(DecoderMemory& memory);
 
 }  // namespace unpacker

@@ -8,21 +8,12 @@
 #include "engine/messages.h"
 #include "engine/stage_chain.h"
 
-#if __has_include("engine/codecs/deflate64.h")
 #include "engine/codecs/deflate64.h"
-#define RAVELBOX_HAS_DEFLATE64 1
-#endif
-#if __has_include("engine/codecs/shrink.h")
 #include "engine/codecs/implode.h"
 #include "engine/codecs/reduce.h"
 #include "engine/codecs/shrink.h"
-#define RAVELBOX_HAS_OLD_METHODS 1
-#endif
-#if __has_include("engine/codecs/zipcrypto.h") && __has_include("engine/codecs/winzip_aes.h")
 #include "engine/codecs/winzip_aes.h"
 #include "engine/codecs/zipcrypto.h"
-#define RAVELBOX_HAS_DECRYPTION 1
-#endif
 
 namespace unpacker {
 namespace {
@@ -34,11 +25,12 @@ DecodeResult failure(MessageCode code, std::string text) {
     return result;
 }
 
-std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
+// The decompressor of the entry's method. Decoders whose memory depends on
+// the data reserve it through `memory`.
+std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e, DecoderMemory& memory) {
     switch (e.effectiveMethod()) {
         case 0:
             return makeStoredStage();
-#ifdef RAVELBOX_HAS_OLD_METHODS
         case 1:
             return std::make_unique<ShrinkDecoder>(e.uncompressedSize);
         case 2:
@@ -48,27 +40,23 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
             return std::make_unique<ReduceDecoder>(e.effectiveMethod() - 1u, e.uncompressedSize);
         case 6:
             return std::make_unique<ImplodeDecoder>(e.flags, e.uncompressedSize);
-#endif
         case 8:
             return makeInflateStage();
-#ifdef RAVELBOX_HAS_DEFLATE64
         case 9:
             return std::make_unique<Deflate64Decoder>(DeflateFlavour::Deflate64);
-#endif
         case 12:
-            return makeBzip2Stage();
+            return makeBzip2Stage(memory);
         case 14:
-            return makeLzmaStage(e.uncompressedSize);
+            return makeLzmaStage(e.uncompressedSize, memory);
         case 93:
-            return makeZstdStage();
+            return makeZstdStage(memory);
         case 95:
-            return makeXzStage();
+            return makeXzStage(memory);
         default:
             return nullptr;
     }
 }
 
-#ifdef RAVELBOX_HAS_DECRYPTION
 std::unique_ptr<Stage> makeDecryptor(const ZipEntry& e, const std::string& password) {
     if (e.aes.present) {
         if (e.aes.strength < 1 || e.aes.strength > 3) {
@@ -79,11 +67,6 @@ std::unique_ptr<Stage> makeDecryptor(const ZipEntry& e, const std::string& passw
     uint8_t check = zipCryptoCheckByte(e.crc, e.dosTime, e.flags & 0x0008);
     return std::make_unique<ZipCryptoDecryptor>(password, check);
 }
-#else
-std::unique_ptr<Stage> makeDecryptor(const ZipEntry&, const std::string&) {
-    return nullptr;
-}
-#endif
 
 bool checksumApplies(const ZipEntry& e) {
     // AE-2 leaves the CRC out; its authentication code protects the data.
@@ -99,8 +82,21 @@ std::string hex32(uint32_t value) {
 // Names a stage's failure: the decryptor tells a wrong password and a
 // failed authentication code apart from damage; damage after decryption may
 // still be a wrong password that passed the quick check.
-DecodeResult stageFailure(const StageChain& chain, bool decrypting) {
+DecodeResult stageFailure(const StageChain& chain, bool decrypting, const DecoderMemory& memory) {
     const std::string& why = chain.message();
+    if (chain.readFailed()) {
+        DecodeResult result = failure(MessageCode::ArchiveUnreadable, why);
+        result.readFailed = true;
+        return result;
+    }
+    if (memory.cancelled()) {
+        DecodeResult result;
+        result.cancelled = true;
+        return result;
+    }
+    if (memory.refused()) {
+        return failure(MessageCode::MemoryLimit, memory.refusal() + "; Eintrag übersprungen");
+    }
     bool inDecryptor = decrypting && chain.failedStage() == 0;
     if (inDecryptor && why == kWrongPasswordText) {
         return failure(MessageCode::PasswordWrong, "Falsches Passwort; Eintrag übersprungen");
@@ -120,11 +116,7 @@ DecodeResult stageFailure(const StageChain& chain, bool decrypting) {
 }  // namespace
 
 bool decryptionAvailable() {
-#ifdef RAVELBOX_HAS_DECRYPTION
     return true;
-#else
-    return false;
-#endif
 }
 
 DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const ChunkSink& sink) {
@@ -134,7 +126,9 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         empty.ok = true;
         return empty;
     }
-    StageChain chain(input.archive + e.dataOffset, e.compressedSize, input.archiveIsFileMapping);
+    // Declared before the chain: its stages give their memory back first.
+    DecoderMemory memory(input.budget, input.stop);
+    StageChain chain(*input.archive, e.dataOffset, e.compressedSize, input.input, input.inputSize);
     bool decrypting = e.encrypted();
     if (decrypting) {
         auto decryptor = makeDecryptor(e, *input.password);
@@ -144,11 +138,16 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
         }
         chain.add(std::move(decryptor));
     }
-    auto decompressor = makeDecompressor(e);
-    if (!decompressor) {
-        return failure(MessageCode::UnsupportedMethod, "Nicht unterstützte Kompressionsmethode");
+    // Stored data that is not encrypted needs no stage at all: the chain
+    // reads it straight into the output buffer.
+    if (decrypting || e.effectiveMethod() != 0) {
+        auto decompressor = makeDecompressor(e, memory);
+        if (!decompressor) {
+            return failure(MessageCode::UnsupportedMethod,
+                           "Nicht unterstützte Kompressionsmethode");
+        }
+        chain.add(std::move(decompressor));
     }
-    chain.add(std::move(decompressor));
 
     uint32_t crc = 0;
     uint64_t total = 0;
@@ -173,14 +172,14 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
             }
         }
         if (status == StageStatus::DataError) {
-            return stageFailure(chain, decrypting);
+            return stageFailure(chain, decrypting, memory);
         }
         if (status == StageStatus::StreamEnd) {
             break;
         }
     }
     if (decrypting && chain.drainEarlierStages() == StageStatus::DataError) {
-        return stageFailure(chain, decrypting);
+        return stageFailure(chain, decrypting, memory);
     }
     if (total != e.uncompressedSize) {
         return failure(MessageCode::SizeMismatch, "Die Daten enden nach " + std::to_string(total) +

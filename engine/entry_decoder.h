@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/archive_source.h"
+#include "engine/memory_budget.h"
 #include "engine/zip_directory.h"
 
 namespace unpacker {
@@ -17,6 +19,7 @@ struct DecodeResult {
     bool cancelled = false;
     int32_t code = 0;  // a MessageCode when not ok
     std::string text;
+    bool readFailed = false;  // the archive could not be read (a job-level fault)
     uint64_t bytes = 0;
 };
 
@@ -24,12 +27,14 @@ struct DecodeResult {
 using ChunkSink = std::function<bool(const uint8_t* data, size_t size, std::string& error)>;
 
 struct DecodeInput {
-    const uint8_t* archive = nullptr;  // the whole archive file
+    ArchiveSource* archive = nullptr;
     const std::string* password = nullptr;
     const std::atomic<bool>* stop = nullptr;
     uint8_t* buffer = nullptr;  // scratch space for output chunks
     size_t bufferSize = 0;
-    bool archiveIsFileMapping = false;  // consumed pages may be dropped
+    uint8_t* input = nullptr;  // scratch space for stored bytes read from the archive
+    size_t inputSize = 0;
+    MemoryBudget* budget = nullptr;  // the job's; null: decoders take what they need
 };
 
 DecodeResult decodeEntry(const ZipEntry& entry, const DecodeInput& input, const ChunkSink& sink);

@@ -5,15 +5,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 
 #include "engine/messages.h"
-
-#if __has_include("engine/codecs/deflate64.h")
-#define RAVELBOX_HAS_DEFLATE64 1
-#endif
-#if __has_include("engine/codecs/shrink.h")
-#define RAVELBOX_HAS_OLD_METHODS 1
-#endif
 
 namespace unpacker {
 namespace {
@@ -46,6 +40,10 @@ struct timespec entryTime(const ZipEntry& e) {
     }
     if (e.unixMtime) {
         result.tv_sec = *e.unixMtime;
+        return result;
+    }
+    if (e.infoZipUnixMtime) {
+        result.tv_sec = *e.infoZipUnixMtime;
         return result;
     }
     return dosTimeToTimespec(e.dosDate, e.dosTime);
@@ -102,16 +100,12 @@ bool methodSupported(uint16_t method) {
     switch (method) {
         case 0:
         case 8:
+        case 9:
         case 12:
         case 14:
         case 93:
         case 95:
             return true;
-#ifdef RAVELBOX_HAS_DEFLATE64
-        case 9:
-            return true;
-#endif
-#ifdef RAVELBOX_HAS_OLD_METHODS
         case 1:
         case 2:
         case 3:
@@ -119,7 +113,6 @@ bool methodSupported(uint16_t method) {
         case 5:
         case 6:
             return true;
-#endif
         default:
             return false;
     }
@@ -181,6 +174,46 @@ const char* methodName(uint16_t method) {
     }
 }
 
+void orderSamePaths(std::vector<EntryPlan>& plans) {
+    std::unordered_map<std::string, size_t> owners;     // path -> last plan of that path
+    std::unordered_map<std::string, size_t> ancestors;  // folder path -> last plan below it
+    for (size_t j = 0; j < plans.size(); ++j) {
+        EntryPlan& plan = plans[j];
+        if (plan.kind == EntryKind::Refused || plan.parts.empty()) {
+            continue;
+        }
+        bool folder = plan.kind == EntryKind::Directory;
+        auto clash = [&](size_t i) {
+            plan.after = plan.waits ? std::max(plan.after, i) : i;
+            plan.waits = true;
+        };
+        std::string path;
+        for (size_t k = 0; k + 1 < plan.parts.size(); ++k) {
+            path += plan.parts[k];
+            // An earlier file or link where this entry needs a folder, or a
+            // folder entry that itself waits for one.
+            auto owner = owners.find(path);
+            if (owner != owners.end() &&
+                (plans[owner->second].kind != EntryKind::Directory || plans[owner->second].waits)) {
+                clash(owner->second);
+            }
+            ancestors[path] = j;
+            path += '/';
+        }
+        path += plan.parts.back();
+        auto owner = owners.find(path);
+        if (owner != owners.end() &&
+            !(folder && plans[owner->second].kind == EntryKind::Directory)) {
+            clash(owner->second);  // the same name again
+        }
+        auto below = ancestors.find(path);
+        if (below != ancestors.end() && !folder) {
+            clash(below->second);  // a file or link where an earlier entry needed a folder
+        }
+        owners[path] = j;
+    }
+}
+
 std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSettings& settings,
                                    bool decryptionAvailable) {
     std::vector<EntryPlan> plans;
@@ -227,6 +260,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
         }
         plans.push_back(std::move(plan));
     }
+    orderSamePaths(plans);
     return plans;
 }
 

@@ -29,12 +29,20 @@ struct EntryPlan {
     struct timespec mtime {};
     bool unixMode = false;
     mode_t mode = 0;  // permission bits only
+    // An earlier entry touches the same path (the same name, or a file where
+    // this one needs a folder, or the other way round): this one waits until
+    // that one is committed, so the outcome is the one of archive order.
+    bool waits = false;
+    size_t after = 0;  // index of that earlier plan, when `waits`
 };
 
 // Selects entries by the job's patterns (all when there are none) and plans
 // each one. Directory entries are left out when folder names are not kept.
 std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSettings& settings,
                                    bool decryptionAvailable);
+
+// Marks plans that touch a path an earlier plan touches (see EntryPlan::waits).
+void orderSamePaths(std::vector<EntryPlan>& plans);
 
 // Whether the engine has a decoder for this ZIP method.
 bool methodSupported(uint16_t method);

@@ -76,6 +76,12 @@ struct FolderCache {
     SharedFd fd;
 };
 
+// A worker's scratch space: decoded output and stored bytes read from the archive.
+struct WorkerBuffers {
+    std::vector<uint8_t> output = std::vector<uint8_t>(kChunkSize);
+    std::vector<uint8_t> input = std::vector<uint8_t>(kChunkSize);
+};
+
 struct DeferredLink {
     size_t task;
     std::string target;
@@ -83,16 +89,15 @@ struct DeferredLink {
 
 class Extraction {
   public:
-    Extraction(const uint8_t* data, const JobSettings& settings, const TargetFolder* target,
-               const EventSink& sink, std::vector<EntryPlan> plans, std::vector<Event> archiveNotes,
-               bool fileMapping)
-        : data_(data),
+    Extraction(ArchiveSource& source, const JobSettings& settings, const TargetFolder* target,
+               const EventSink& sink, std::vector<EntryPlan> plans, std::vector<Event> archiveNotes)
+        : source_(source),
           settings_(settings),
           target_(target),
           sink_(sink),
           plans_(std::move(plans)),
           archiveNotes_(std::move(archiveNotes)),
-          fileMapping_(fileMapping),
+          budget_(settings.memory),
           pending_(kLookahead),
           results_(kLookahead),
           umask_(currentUmask()) {}
@@ -122,9 +127,11 @@ class Extraction {
 
     // Worker threads.
     void workerLoop(unsigned worker);
-    void process(size_t task, uint8_t* buffer, FolderCache& folders);
+    void process(size_t task, WorkerBuffers& buffers, FolderCache& folders);
     // Returns the bytes written since the last progress event.
-    int64_t processData(size_t task, uint8_t* buffer, FolderCache& folders, TaskResult& result);
+    int64_t processData(size_t task, WorkerBuffers& buffers, FolderCache& folders,
+                        TaskResult& result);
+    void noteReadFailure();
     bool prepareFile(size_t task, FolderCache& folders, TaskResult& result, TemporaryFile& file);
     static void closeFile(const EntryPlan& plan, TemporaryFile& file, DecodeResult& decoded);
     SharedFd openEntryFolder(const EntryPlan& plan, FolderCache& folders, std::string& error,
@@ -136,14 +143,14 @@ class Extraction {
     void push(WorkerEvent event);
     void pushMessage(size_t task, MessageCode code, const std::string& text);
 
-    const uint8_t* data_;
+    ArchiveSource& source_;
     const JobSettings& settings_;
     const TargetFolder* target_;
     const EventSink& sink_;
     std::vector<EntryPlan> plans_;
     std::vector<Event> archiveNotes_;  // comment and notices, sent after the totals
-    bool fileMapping_;
 
+    MemoryBudget budget_;
     std::mutex mutex_;
     std::condition_variable eventsReady_;
     std::condition_variable roomReady_;
@@ -153,6 +160,7 @@ class Extraction {
     size_t committed_ = 0;
     size_t nextTask_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> readFailed_{false};  // the archive could not be read to the end
     std::vector<std::thread> workers_;
 
     bool stopped_ = false;
@@ -170,6 +178,7 @@ bool Extraction::emit(int32_t action, int32_t code, int64_t amount, std::string 
         stopped_ = true;
         stop_.store(true);
         roomReady_.notify_all();
+        budget_.wakeAll();
     }
     return !stopped_;
 }
@@ -226,6 +235,12 @@ int32_t Extraction::run(bool& stopped) {
             report(plan, MessageCode::NameChanged,
                    "Steuerzeichen im Namen wurden durch '_' ersetzt");
         }
+        if (plan.waits) {
+            report(plan, MessageCode::SamePath,
+                   "Ein früherer Eintrag benutzt denselben Pfad (" +
+                       plans_[plan.after].displayName +
+                       "); die Einträge werden in Archivreihenfolge behandelt");
+        }
         if (plan.kind == EntryKind::Refused) {
             report(plan, static_cast<MessageCode>(plan.refuseCode), plan.refuseText);
         }
@@ -243,6 +258,12 @@ int32_t Extraction::run(bool& stopped) {
     }
     stopWorkers();
     removeLeftovers();
+    if (readFailed_.load()) {
+        emit(UNPACKER_ACTION_MESSAGE, static_cast<int32_t>(MessageCode::ArchiveUnreadable), 0,
+             settings_.archiveName + ": " + readFailureText(source_));
+        stopped = stopped_;
+        return good;
+    }
     if (!stopped_ && writing()) {
         for (const DeferredLink& link : links_) {
             if (commitLink(link.task, link.target)) {
@@ -270,6 +291,7 @@ void Extraction::stopWorkers() {
     }
     roomReady_.notify_all();
     eventsReady_.notify_all();
+    budget_.wakeAll();
     for (std::thread& worker : workers_) {
         worker.join();
     }
@@ -465,7 +487,7 @@ void Extraction::removeLeftovers() {
 }
 
 void Extraction::workerLoop(unsigned) {
-    std::vector<uint8_t> buffer(kChunkSize);
+    WorkerBuffers buffers;
     FolderCache folders;
     for (;;) {
         size_t task;
@@ -479,8 +501,13 @@ void Extraction::workerLoop(unsigned) {
                 return;
             }
             task = nextTask_++;
+            // An entry that shares its path with an earlier one starts only
+            // once that one is in place.
+            const EntryPlan& plan = plans_[task];
+            roomReady_.wait(lock,
+                            [&] { return stop_.load() || !plan.waits || committed_ > plan.after; });
         }
-        process(task, buffer.data(), folders);
+        process(task, buffers, folders);
     }
 }
 
@@ -501,13 +528,13 @@ void Extraction::pushMessage(size_t task, MessageCode code, const std::string& t
     push(std::move(event));
 }
 
-void Extraction::process(size_t task, uint8_t* buffer, FolderCache& folders) {
+void Extraction::process(size_t task, WorkerBuffers& buffers, FolderCache& folders) {
     TaskResult& result = results_[task % kLookahead];
     int64_t trailingBytes = 0;
     try {
         const EntryPlan& plan = plans_[task];
         if (plan.kind == EntryKind::File || plan.kind == EntryKind::Link) {
-            trailingBytes = processData(task, buffer, folders, result);
+            trailingBytes = processData(task, buffers, folders, result);
         } else {
             result.ok = plan.kind == EntryKind::Directory;
         }
@@ -587,7 +614,20 @@ void Extraction::closeFile(const EntryPlan& plan, TemporaryFile& file, DecodeRes
     }
 }
 
-int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folders,
+// The archive cannot be read to the end: every worker stops, and the job
+// ends with one message instead of a failure for each entry.
+void Extraction::noteReadFailure() {
+    {
+        std::lock_guard lock(mutex_);
+        readFailed_.store(true);
+        stop_.store(true);
+    }
+    roomReady_.notify_all();
+    eventsReady_.notify_all();
+    budget_.wakeAll();
+}
+
+int64_t Extraction::processData(size_t task, WorkerBuffers& buffers, FolderCache& folders,
                                 TaskResult& result) {
     const EntryPlan& plan = plans_[task];
     bool isLink = plan.kind == EntryKind::Link;
@@ -620,8 +660,21 @@ int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folde
         flushProgress(false);
         return true;
     };
-    DecodeInput input{data_, &settings_.password, &stop_, buffer, kChunkSize, fileMapping_};
+    DecodeInput input{&source_,
+                      &settings_.password,
+                      &stop_,
+                      buffers.output.data(),
+                      buffers.output.size(),
+                      buffers.input.data(),
+                      buffers.input.size(),
+                      &budget_};
     DecodeResult decoded = decodeEntry(*plan.entry, input, sink);
+    // Damage may be the file changing under the engine (another file copied
+    // over it): then it is a read fault of the archive, not of the entry.
+    if (!decoded.ok && !decoded.cancelled && (decoded.readFailed || source_.changed())) {
+        decoded.readFailed = true;
+        noteReadFailure();
+    }
     if (decoded.ok && file.fd.valid()) {
         closeFile(plan, file, decoded);
     }
@@ -632,7 +685,7 @@ int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folde
             TargetFolder::removeName(result.folder->get(), result.temporary);
             result.temporary.clear();
         }
-        if (!decoded.cancelled) {
+        if (!decoded.cancelled && !decoded.readFailed) {
             pushMessage(task, static_cast<MessageCode>(decoded.code), decoded.text);
         }
         return 0;
@@ -643,11 +696,10 @@ int64_t Extraction::processData(size_t task, uint8_t* buffer, FolderCache& folde
 
 }  // namespace
 
-int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& settings,
-                      const TargetFolder* target, const EventSink& sink, bool& stopped,
-                      bool fileMapping) {
+int32_t runExtraction(ArchiveSource& source, const JobSettings& settings,
+                      const TargetFolder* target, const EventSink& sink, bool& stopped) {
     stopped = false;
-    DirectoryResult read = readZipDirectory(data, size);
+    DirectoryResult read = readZipDirectory(source);
     if (read.errorCode != 0) {
         Event event{UNPACKER_ACTION_MESSAGE, read.errorCode, 0,
                     settings.archiveName + ": " + read.error};
@@ -655,6 +707,11 @@ int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& setti
         return 0;
     }
     std::vector<Event> notes;
+    for (const std::string& warning : read.directory.warnings) {
+        notes.push_back({UNPACKER_ACTION_MESSAGE,
+                         static_cast<int32_t>(MessageCode::DirectoryDisagreement), 0,
+                         settings.archiveName + ": " + warning});
+    }
     if (!read.directory.comment.empty()) {
         notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,
                          printable(decodeComment(read.directory.comment), true)});
@@ -665,9 +722,14 @@ int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& setti
                              " Bytes fremder Daten stehen vor dem Archiv"});
     }
     std::vector<EntryPlan> plans = planEntries(read.directory, settings, decryptionAvailable());
-    Extraction extraction(data, settings, target, sink, std::move(plans), std::move(notes),
-                          fileMapping);
+    Extraction extraction(source, settings, target, sink, std::move(plans), std::move(notes));
     return extraction.run(stopped);
+}
+
+int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& settings,
+                      const TargetFolder* target, const EventSink& sink, bool& stopped) {
+    MemorySource source(data, size);
+    return runExtraction(source, settings, target, sink, stopped);
 }
 
 }  // namespace unpacker

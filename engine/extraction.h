@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/archive_source.h"
 #include "engine/job_settings.h"
 #include "engine/target_folder.h"
 
@@ -24,13 +25,17 @@ struct Event {
 // Delivers an event on the calling thread; false asks the job to stop.
 using EventSink = std::function<bool(const Event&)>;
 
-// Extracts (or, with settings.test, tests) the archive image. `target` may be
-// null in test mode. Sends every action except the final one (3), which the
-// caller sends. Returns the number of entries handled without error; sets
-// `stopped` when the sink asked to stop. `fileMapping` says the image is a
-// read-only mapping of the archive file, whose read pages may be dropped.
+// Extracts (or, with settings.test, tests) the archive read from `source`.
+// `target` may be null in test mode. Sends every action except the final one
+// (3), which the caller sends. Returns the number of entries handled without
+// error; sets `stopped` when the sink asked to stop. When the archive cannot
+// be read to the end, the job ends with one message (code 2) and no file of
+// the unread range is left, under its name or a temporary one.
+int32_t runExtraction(ArchiveSource& source, const JobSettings& settings,
+                      const TargetFolder* target, const EventSink& sink, bool& stopped);
+
+// The same over an archive image in memory.
 int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& settings,
-                      const TargetFolder* target, const EventSink& sink, bool& stopped,
-                      bool fileMapping = false);
+                      const TargetFolder* target, const EventSink& sink, bool& stopped);
 
 }  // namespace unpacker

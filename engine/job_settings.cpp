@@ -1,12 +1,11 @@
 // Reads a caller's job record into JobSettings.
 #include "engine/job_settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace unpacker {
 namespace {
-
-constexpr size_t kPasswordLimit = 80;
 
 bool flag(int32_t word) {
     return word != 0;
@@ -37,8 +36,14 @@ std::optional<JobSettings> readJobSettings(const void* job) {
     if (head.ArchiveNameText != nullptr) {
         settings.archiveName = head.ArchiveNameText;
     }
+    // Passwords are taken whole: a cut password would only be reported as
+    // wrong. A text without a length ends at its first zero byte.
     if (head.PasswordText != nullptr) {
-        settings.password.assign(head.PasswordText, strnlen(head.PasswordText, kPasswordLimit));
+        size_t length = head.PasswordLength > 0
+                            ? static_cast<size_t>(head.PasswordLength)
+                            : strnlen(head.PasswordText, UNPACKER_PASSWORD_LIMIT);
+        settings.password.assign(head.PasswordText,
+                                 std::min<size_t>(length, UNPACKER_PASSWORD_LIMIT));
     }
     settings.test = flag(head.TestFlag);
     settings.verbose = flag(head.VerboseFlag) || flag(head.TraceFlag);
@@ -46,6 +51,7 @@ std::optional<JobSettings> readJobSettings(const void* job) {
     settings.freshen = flag(head.FreshenFlag) && !settings.update;
     settings.dirNames = flag(head.DirNamesFlag);
     settings.overwrite = flag(head.OverwriteFlag);
+    settings.memory = memoryLimitsFromEnvironment();
     int32_t count = head.PatternCount > 0 ? head.PatternCount : 0;
     if (isCompact) {
         if (compact->PatternRecords != nullptr) {

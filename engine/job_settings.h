@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory_budget.h"
 #include "engine/unpacker.h"
 
 namespace unpacker {
@@ -21,6 +22,7 @@ struct JobSettings {
     bool freshen = false;
     bool dirNames = false;
     bool overwrite = false;
+    MemoryLimits memory;  // decoder memory of the whole job
 };
 
 // Reads the job record. Returns nothing when the record carries no valid

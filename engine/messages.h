@@ -31,11 +31,14 @@ enum class MessageCode : int32_t {
     UnsafeName = 29,
     UnsafeLink = 30,
     WriteError = 31,
+    MemoryLimit = 32,
     // Warnings: the entry is handled, or kept as the file system had it.
     FileExists = 40,
     NameChanged = 41,
     HeaderDisagreement = 42,
     AttributeNotSet = 43,
+    DirectoryDisagreement = 44,
+    SamePath = 45,
 };
 
 }  // namespace unpacker

@@ -1,9 +1,6 @@
 // The pull loop that drives a chain of stages.
 #include "engine/stage_chain.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -11,10 +8,6 @@ namespace unpacker {
 namespace {
 
 constexpr size_t kLinkBuffer = 256 * 1024;
-// The first stage gets the mapped bytes in slices of this size, so library
-// calls with 32-bit lengths never see more. The kernel is asked to read each
-// slice ahead of the decoder, so page faults do not stall it.
-constexpr size_t kInputSlice = size_t{8} << 20;
 
 }  // namespace
 
@@ -27,33 +20,44 @@ void StageChain::add(std::unique_ptr<Stage> stage) {
 StageStatus StageChain::pull(uint8_t* out, size_t outSize, size_t& produced) {
     produced = 0;
     if (links_.empty()) {
-        return fail(0, "kein Decoder");
+        return passThrough(out, outSize, produced);
     }
     return pullFrom(links_.size() - 1, out, outSize, produced);
 }
 
-void StageChain::adviseReadAhead() {
-    if (advised_ >= size_ || position_ + kInputSlice <= advised_) {
-        return;
+// Without stages the stored bytes are the output: they are read straight
+// into the caller's buffer, with no copy through the input buffer.
+StageStatus StageChain::passThrough(uint8_t* out, size_t outSize, size_t& produced) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(outSize, size_ - read_));
+    if (n > 0 && !source_.readAt(offset_ + read_, out, n)) {
+        readFailed_ = true;
+        return fail(0, source_.failure());
     }
-    if (size_ < kInputSlice) {
-        advised_ = size_;  // the kernel's own read-ahead covers small entries
-        return;
+    read_ += n;
+    produced = n;
+    return read_ == size_ ? StageStatus::StreamEnd : StageStatus::Ok;
+}
+
+// Moves the unread rest of the input buffer to its front and tops it up
+// from the archive. False when the archive cannot be read.
+bool StageChain::readInput() {
+    if (inBegin_ > 0) {
+        std::memmove(input_, input_ + inBegin_, inEnd_ - inBegin_);
+        inEnd_ -= inBegin_;
+        inBegin_ = 0;
     }
-    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    size_t end = std::min(size_, std::max(advised_, position_) + 2 * kInputSlice);
-    auto first = reinterpret_cast<uintptr_t>(data_ + std::max(advised_, position_)) & ~(page - 1);
-    auto last = reinterpret_cast<uintptr_t>(data_ + end);
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_WILLNEED);
-    advised_ = end;
-    if (releaseConsumed_ && position_ >= released_ + kInputSlice) {
-        auto from = (reinterpret_cast<uintptr_t>(data_ + released_) + page - 1) & ~(page - 1);
-        auto to = reinterpret_cast<uintptr_t>(data_ + position_) & ~(page - 1);
-        if (to > from) {
-            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-        }
-        released_ = position_;
+    size_t room = inputSize_ - inEnd_;
+    size_t n = static_cast<size_t>(std::min<uint64_t>(room, size_ - read_));
+    if (n == 0) {
+        return true;
     }
+    if (!source_.readAt(offset_ + read_, input_ + inEnd_, n)) {
+        readFailed_ = true;
+        return false;
+    }
+    read_ += n;
+    inEnd_ += n;
+    return true;
 }
 
 StageStatus StageChain::drainEarlierStages() {
@@ -113,10 +117,12 @@ StageStatus StageChain::pullFrom(size_t index, uint8_t* out, size_t outSize, siz
         size_t available;
         bool last;
         if (index == 0) {
-            adviseReadAhead();
-            in = data_ + position_;
-            available = std::min(size_ - position_, kInputSlice);
-            last = position_ + available == size_;
+            if (inBegin_ == inEnd_ && read_ < size_ && !readInput()) {
+                return fail(0, source_.failure());
+            }
+            in = input_ + inBegin_;
+            available = inEnd_ - inBegin_;
+            last = read_ == size_;
         } else {
             Link& source = links_[index - 1];
             if (source.begin == source.end && !source.ended) {
@@ -132,7 +138,7 @@ StageStatus StageChain::pullFrom(size_t index, uint8_t* out, size_t outSize, siz
         size_t made = 0;
         StageStatus status = link.stage->run(in, available, consumed, out, outSize, made, last);
         if (index == 0) {
-            position_ += consumed;
+            inBegin_ += consumed;
         } else {
             links_[index - 1].begin += consumed;
         }
@@ -164,7 +170,13 @@ StageStatus StageChain::pullFrom(size_t index, uint8_t* out, size_t outSize, siz
                 return StageStatus::DataError;
             }
         } else {
-            return fail(index, "der Decoder kommt nicht voran");
+            bool full = inBegin_ == 0 && inEnd_ == inputSize_;
+            if (full) {
+                return fail(index, "der Decoder kommt nicht voran");
+            }
+            if (!readInput()) {
+                return fail(0, source_.failure());
+            }
         }
     }
 }

@@ -1,6 +1,6 @@
 // Runs an entry's stages one after another over its stored bytes: the first
-// stage reads the archive bytes directly, each later one reads the output of
-// the one before through a bounded buffer.
+// stage reads the archive's bytes through the caller's input buffer, each
+// later one reads the output of the one before through a bounded buffer.
 #pragma once
 
 #include <cstddef>
@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/archive_source.h"
 #include "engine/decoder.h"
 
 namespace unpacker {
 
 class StageChain {
   public:
-    // With `releaseConsumed`, pages of `data` (a read-only file mapping) that
-    // the first stage has consumed are dropped from the process, so a huge
-    // entry never keeps more than a few slices of the archive resident.
-    StageChain(const uint8_t* data, size_t size, bool releaseConsumed = false)
-        : data_(data), size_(size), releaseConsumed_(releaseConsumed) {}
+    // The stored bytes are `size` bytes at `offset` of `source`; they are
+    // read into [input, input + inputSize) a buffer's worth at a time.
+    StageChain(ArchiveSource& source, uint64_t offset, uint64_t size, uint8_t* input,
+               size_t inputSize)
+        : source_(source), offset_(offset), size_(size), input_(input), inputSize_(inputSize) {}
 
+    // A chain without stages passes the stored bytes through unchanged.
     void add(std::unique_ptr<Stage> stage);
 
     // Fills [out, out + outSize) with the next decoded bytes. Returns
@@ -34,8 +36,8 @@ class StageChain {
 
     size_t failedStage() const { return failedStage_; }
     const std::string& message() const { return message_; }
-    // Stored bytes the first stage has not taken.
-    size_t unreadInput() const { return size_ - position_; }
+    // The archive could not be read (see ArchiveSource::failure()).
+    bool readFailed() const { return readFailed_; }
 
   private:
     struct Link {
@@ -48,15 +50,19 @@ class StageChain {
 
     StageStatus pullFrom(size_t index, uint8_t* out, size_t outSize, size_t& produced);
     StageStatus refill(size_t index);
-    void adviseReadAhead();
+    StageStatus passThrough(uint8_t* out, size_t outSize, size_t& produced);
+    bool readInput();
     StageStatus fail(size_t index, std::string text);
 
-    const uint8_t* data_;
-    size_t size_;
-    size_t position_ = 0;
-    size_t advised_ = 0;
-    size_t released_ = 0;
-    bool releaseConsumed_;
+    ArchiveSource& source_;
+    uint64_t offset_;
+    uint64_t size_;
+    uint64_t read_ = 0;  // stored bytes read into the input buffer so far
+    uint8_t* input_;
+    size_t inputSize_;
+    size_t inBegin_ = 0;
+    size_t inEnd_ = 0;
+    bool readFailed_ = false;
     std::vector<Link> links_;
     size_t failedStage_ = 0;
     std::string message_;

@@ -1,20 +1,27 @@
 // Folder and file operations relative to the extraction folder's descriptor.
 #include "engine/target_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace unpacker {
 namespace {
 
+// Every temporary name of the engine: ".rvb-", 16 hex digits, "-", a
+// decimal counter, ".tmp". A run killed without a chance to clean up leaves
+// such names; a later run into the same folder recognises them.
 std::string temporaryName() {
     static std::atomic<uint64_t> counter{0};
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -24,31 +31,71 @@ std::string temporaryName() {
     return name;
 }
 
-bool renameInto(int folder, const std::string& from, const std::string& to, bool replace,
-                bool& existed, std::string& error) {
-    existed = false;
-    unsigned flags = replace ? 0 : RENAME_NOREPLACE;
-    if (renameat2(folder, from.c_str(), folder, to.c_str(), flags) == 0) {
-        return true;
-    }
-    int saved = errno;
-    if (saved == EINVAL && !replace) {
-        // File systems without RENAME_NOREPLACE: a hard link fails on an
-        // existing name just as well.
-        if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
-            unlinkat(folder, from.c_str(), 0);
-            return true;
-        }
-        saved = errno;
-    }
-    if (saved == EEXIST) {
-        existed = true;
-    }
-    error = systemError("Datei kann nicht an ihren Platz verschoben werden", saved);
-    return false;
+// Temporary files older than this, held by no process, are left over from a
+// run that was killed.
+constexpr time_t kStaleAge = 24 * 60 * 60;
+
+int systemRenameNoReplace(int folder, const char* from, const char* to) {
+    return renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+}
+
+int systemLink(int folder, const char* from, const char* to) {
+    return linkat(folder, from, folder, to, 0);
+}
+
+int systemRename(int folder, const char* from, const char* to) {
+    return renameat(folder, from, folder, to);
+}
+
+// Errors that say a file system does not offer an operation at all.
+bool unsupported(int error) {
+    return error == EINVAL || error == EPERM || error == EOPNOTSUPP || error == ENOSYS ||
+           error == EMLINK;
 }
 
 }  // namespace
+
+const RenameCalls& systemRenameCalls() {
+    static const RenameCalls calls{systemRenameNoReplace, systemLink, systemRename};
+    return calls;
+}
+
+bool renameInto(int folder, const std::string& from, const std::string& to, bool replace,
+                bool& existed, std::string& error, const RenameCalls& calls) {
+    existed = false;
+    auto failed = [&](int saved) {
+        existed = saved == EEXIST;
+        error = systemError("Datei kann nicht an ihren Platz verschoben werden", saved);
+        return false;
+    };
+    if (replace) {
+        return calls.rename(folder, from.c_str(), to.c_str()) == 0 || failed(errno);
+    }
+    if (calls.renameNoReplace(folder, from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    if (!unsupported(errno)) {
+        return failed(errno);
+    }
+    // File systems without RENAME_NOREPLACE: a hard link fails on an
+    // existing name just as well.
+    if (calls.link(folder, from.c_str(), to.c_str()) == 0) {
+        unlinkat(folder, from.c_str(), 0);
+        return true;
+    }
+    if (!unsupported(errno)) {
+        return failed(errno);
+    }
+    // Neither (some network and FUSE file systems): a plain rename once the
+    // name is seen to be free. Another process could take the name between
+    // the look and the rename; that small window is accepted here, where
+    // the alternative is extracting nothing at all.
+    struct stat info;
+    if (fstatat(folder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        return failed(EEXIST);
+    }
+    return calls.rename(folder, from.c_str(), to.c_str()) == 0 || failed(errno);
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
@@ -84,14 +131,17 @@ UniqueFd TargetFolder::openFolder(const std::vector<std::string>& parts, size_t 
         return {};
     }
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    bool madeLast = false;
     for (size_t i = 0; i < count; ++i) {
         const char* part = parts[i].c_str();
         int next = openat(current.get(), part, kFlags);
+        madeLast = false;
         if (next < 0 && errno == ENOENT && create) {
             if (mkdirat(current.get(), part, 0777) != 0 && errno != EEXIST) {
                 error = systemError("Ordner kann nicht angelegt werden", errno);
                 return {};
             }
+            madeLast = true;
             next = openat(current.get(), part, kFlags);
         }
         if (next < 0) {
@@ -107,7 +157,28 @@ UniqueFd TargetFolder::openFolder(const std::vector<std::string>& parts, size_t 
         }
         current.reset(next);
     }
+    if (!madeLast) {
+        cleanOnce(parts, count, current.get());
+    }
     return current;
+}
+
+// A folder that was there before the job may hold what a killed run left;
+// each is looked through once per job.
+void TargetFolder::cleanOnce(const std::vector<std::string>& parts, size_t count,
+                             int folder) const {
+    std::string key;
+    for (size_t i = 0; i < count; ++i) {
+        key += parts[i];
+        key += '/';
+    }
+    {
+        std::lock_guard lock(cleanedMutex_);
+        if (!cleaned_.insert(std::move(key)).second) {
+            return;
+        }
+    }
+    removeStaleTemporaries(folder, time(nullptr));
 }
 
 ExistingFile TargetFolder::inspect(int folder, const std::string& name) {
@@ -128,6 +199,8 @@ bool TargetFolder::createTemporary(int folder, mode_t mode, TemporaryFile& file,
         int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         mode);
         if (fd >= 0) {
+            // Held while it is written: another run's clean-up leaves it alone.
+            flock(fd, LOCK_EX | LOCK_NB);
             file.fd.reset(fd);
             file.name = std::move(name);
             return true;
@@ -185,6 +258,69 @@ bool TargetFolder::writeAll(int fd, const uint8_t* data, size_t size, std::strin
 
 void TargetFolder::removeName(int folder, const std::string& name) {
     unlinkat(folder, name.c_str(), 0);
+}
+
+bool isTemporaryName(const std::string& name) {
+    constexpr size_t kHexDigits = 16;
+    const std::string head = ".rvb-";
+    const std::string tail = ".tmp";
+    if (name.size() < head.size() + kHexDigits + 2 + tail.size() || name.rfind(head, 0) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    size_t pos = head.size();
+    for (size_t i = 0; i < kHexDigits; ++i, ++pos) {
+        if (!isxdigit(static_cast<unsigned char>(name[pos]))) {
+            return false;
+        }
+    }
+    if (name[pos++] != '-' || pos == name.size() - tail.size()) {
+        return false;
+    }
+    for (; pos < name.size() - tail.size(); ++pos) {
+        if (!isdigit(static_cast<unsigned char>(name[pos]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file is held while a writer has it locked; a link is never held.
+bool heldByAProcess(int folder, const std::string& name, const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) {
+        return false;
+    }
+    UniqueFd fd(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    return !fd.valid() || flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
+}
+
+size_t removeStaleTemporaries(int folder, time_t now) {
+    int copy = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
+    if (dir == nullptr) {
+        if (copy >= 0) {
+            close(copy);
+        }
+        return 0;
+    }
+    std::vector<std::string> stale;
+    while (struct dirent* item = readdir(dir)) {
+        std::string name = item->d_name;
+        struct stat info;
+        // The change time cannot be set back by anyone, unlike the
+        // modification time a finished temporary file already carries.
+        if (isTemporaryName(name) &&
+            fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
+            now - info.st_ctim.tv_sec > kStaleAge && !heldByAProcess(folder, name, info)) {
+            stale.push_back(std::move(name));
+        }
+    }
+    closedir(dir);
+    for (const std::string& name : stale) {
+        unlinkat(folder, name.c_str(), 0);
+    }
+    return stale.size();
 }
 
 mode_t currentUmask() {

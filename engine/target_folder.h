@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,8 @@ class TargetFolder {
 
     // Opens the folder made of the first `count` parts, creating missing
     // levels when `create` is set. Never follows a link. On failure returns
-    // an invalid descriptor and says why in `error`.
+    // an invalid descriptor and says why in `error`. The first time a folder
+    // that was already there is opened, stale temporary files in it go.
     // `missing` tells a level that does not exist (only without `create`).
     UniqueFd openFolder(const std::vector<std::string>& parts, size_t count, bool create,
                         std::string& error, bool* missing = nullptr) const;
@@ -78,8 +81,37 @@ class TargetFolder {
     static void removeName(int folder, const std::string& name);
 
   private:
+    void cleanOnce(const std::vector<std::string>& parts, size_t count, int folder) const;
+
     UniqueFd root_;
+    mutable std::mutex cleanedMutex_;
+    mutable std::set<std::string> cleaned_;  // folders already looked through
 };
+
+// The calls a commit makes, each on names in one folder; tests stand in for
+// file systems that lack some of them.
+struct RenameCalls {
+    int (*renameNoReplace)(int folder, const char* from, const char* to);
+    int (*link)(int folder, const char* from, const char* to);
+    int (*rename)(int folder, const char* from, const char* to);
+};
+
+const RenameCalls& systemRenameCalls();
+
+// Moves `from` to `to` in `folder`. Without `replace` an existing `to` is
+// kept (and `existed` set): by RENAME_NOREPLACE, else by a hard link, else,
+// where the file system has neither, by a plain rename after a look that the
+// name is free.
+bool renameInto(int folder, const std::string& from, const std::string& to, bool replace,
+                bool& existed, std::string& error, const RenameCalls& calls = systemRenameCalls());
+
+// Whether `name` has the form of the engine's temporary names.
+bool isTemporaryName(const std::string& name);
+
+// Removes the engine's temporary files and links in `folder` whose change
+// time is more than a day before `now` and that no process holds: what a
+// killed run left behind. Returns how many went.
+size_t removeStaleTemporaries(int folder, time_t now);
 
 // The process's umask, read without changing it.
 mode_t currentUmask();

@@ -1,10 +1,9 @@
-// The two exported entries of libunpacker.so: they read the job, map the
+// The two exported entries of libunpacker.so: they read the job, open the
 // archive, run the extraction and turn its events into callbacks. Nothing
 // escapes them as an exception.
 #include "engine/unpacker.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/archive_source.h"
 #include "engine/extraction.h"
 #include "engine/job_settings.h"
 #include "engine/library_versions.h"
@@ -61,62 +61,14 @@ class CallbackSink {
     void* caller_;
 };
 
-// A read-only mapping of the archive file.
-class MappedFile {
-  public:
-    MappedFile(const std::string& name, std::string& error) {
-        int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = systemError("Archiv kann nicht geöffnet werden", errno);
-            return;
-        }
-        struct stat info;
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            error = "Das Archiv ist keine normale Datei";
-            close(fd);
-            return;
-        }
-        size_ = static_cast<size_t>(info.st_size);
-        if (size_ > 0) {
-            void* address = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (address == MAP_FAILED) {
-                error = systemError("Archiv kann nicht gelesen werden", errno);
-                size_ = 0;
-            } else {
-                data_ = static_cast<const uint8_t*>(address);
-            }
-        }
-        close(fd);
-        ok_ = error.empty();
-    }
-    ~MappedFile() {
-        if (data_ != nullptr) {
-            munmap(const_cast<uint8_t*>(data_), size_);
-        }
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    bool ok() const { return ok_; }
-    const uint8_t* data() const { return data_ != nullptr ? data_ : &empty_; }
-    size_t size() const { return size_; }
-    bool mapped() const { return data_ != nullptr; }
-
-  private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-    bool ok_ = false;
-    uint8_t empty_ = 0;
-};
-
 int32_t runJob(const JobSettings& settings, CallbackSink& callbacks) {
     EventSink sink = [&](const Event& event) { return callbacks.deliver(event); };
     auto message = [&](MessageCode code, const std::string& text) {
         sink(Event{UNPACKER_ACTION_MESSAGE, static_cast<int32_t>(code), 0, text});
     };
     std::string error;
-    MappedFile archive(settings.archiveName, error);
-    if (!archive.ok()) {
+    std::unique_ptr<FileSource> archive = FileSource::open(settings.archiveName, error);
+    if (!archive) {
         message(MessageCode::ArchiveUnreadable, printable(settings.archiveName) + ": " + error);
         return 0;
     }
@@ -127,8 +79,7 @@ int32_t runJob(const JobSettings& settings, CallbackSink& callbacks) {
         return 0;
     }
     bool stopped = false;
-    return runExtraction(archive.data(), archive.size(), settings,
-                         settings.test ? nullptr : &target, sink, stopped, archive.mapped());
+    return runExtraction(*archive, settings, settings.test ? nullptr : &target, sink, stopped);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ extern "C" {
 #define UNPACKER_COMPACT_VERSION 152
 #define UNPACKER_END_MARKER 7
 #define UNPACKER_LONG_PATTERN_SLOTS 4097
+/* The longest password the engine takes, in bytes. */
+#define UNPACKER_PASSWORD_LIMIT 1024
 
 /* Callback actions. */
 enum UnpackerAction {
@@ -70,8 +72,10 @@ typedef struct UnpackerJobHead {
     int32_t CallerVersion; /* 152 */
     UnpackerCallback CallbackAddress;
     int32_t TraceFlag;
-    int32_t Reserved20;
-    const char* PasswordText; /* at most 80 characters, zero-terminated; may be empty */
+    /* Bytes of PasswordText, at most UNPACKER_PASSWORD_LIMIT; 0 means the text
+     * ends at its first zero byte (callers of the older layout). */
+    int32_t PasswordLength;
+    const char* PasswordText; /* may be empty or null */
     int32_t TestFlag;         /* decompress and check, write nothing */
     int32_t Reserved32;
     int32_t Reserved36;

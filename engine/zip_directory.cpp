@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "engine/archive_source.h"
 #include "engine/byte_reader.h"
 #include "engine/crc32.h"
 #include "engine/messages.h"
+#include "engine/names.h"
 
 namespace unpacker {
 namespace {
@@ -38,12 +40,14 @@ struct EndRecord {
     uint16_t zip64VersionNeeded = 0;
 };
 
-uint32_t signatureAt(const uint8_t* data, size_t size, uint64_t pos) {
-    if (pos > size || size - pos < 4) {
-        return 0;
-    }
-    ByteReader r(data + pos, 4);
-    return r.u32();
+uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint32_t signatureAt(SourceWindow& window, uint64_t pos) {
+    const uint8_t* p = window.need(pos, 4, 60);
+    return p != nullptr ? le32(p) : 0;
 }
 
 struct Failure {
@@ -51,32 +55,55 @@ struct Failure {
     std::string text;
 };
 
+// A reader over `n` bytes at `pos`; a failed one (every read yields zeros)
+// when they cannot be had.
+ByteReader readerAt(SourceWindow& window, uint64_t pos, size_t n, size_t readAhead = 0) {
+    const uint8_t* p = window.need(pos, n, readAhead);
+    return p != nullptr ? ByteReader(p, n) : ByteReader(nullptr, 0);
+}
+
+Failure unreadable(SourceWindow& window) {
+    return {MessageCode::ArchiveUnreadable, readFailureText(window.source())};
+}
+
+// Readers of the end records keep the last 64 KiB of the file in one piece.
+constexpr size_t kTailSize = 0xFFFF + kEndSize;
+// The central directory is read in windows of this size.
+constexpr size_t kDirectoryReadAhead = size_t{1} << 20;
+constexpr size_t kLocalReadAhead = 512;
+
 // The last end record whose comment fits inside the file; junk after the
 // comment is tolerated.
-std::optional<size_t> findEndRecord(const uint8_t* data, size_t size) {
+std::optional<size_t> findEndRecord(SourceWindow& window, std::optional<Failure>& failure) {
+    uint64_t size = window.source().size();
     if (size < kEndSize) {
         return std::nullopt;
     }
-    size_t lowest = size - kEndSize > 0xFFFF ? size - kEndSize - 0xFFFF : 0;
-    for (size_t pos = size - kEndSize + 1; pos-- > lowest;) {
-        if (data[pos] != 'P' || signatureAt(data, size, pos) != kEndSig) {
+    size_t tail = static_cast<size_t>(std::min<uint64_t>(size, kTailSize));
+    uint64_t base = size - tail;
+    const uint8_t* data = window.need(base, tail);
+    if (data == nullptr) {
+        failure = unreadable(window);
+        return std::nullopt;
+    }
+    for (size_t pos = tail - kEndSize + 1; pos-- > 0;) {
+        if (data[pos] != 'P' || le32(data + pos) != kEndSig) {
             continue;
         }
-        ByteReader r(data + pos + 20, 2);
-        size_t commentLength = r.u16();
-        if (pos + kEndSize + commentLength <= size) {
-            return pos;
+        size_t commentLength = data[pos + 20] | (data[pos + 21] << 8);
+        if (pos + kEndSize + commentLength <= tail) {
+            return base + pos;
         }
     }
     return std::nullopt;
 }
 
-std::optional<Failure> readZip64End(const uint8_t* data, size_t size, EndRecord& end, bool needed) {
+std::optional<Failure> readZip64End(SourceWindow& window, EndRecord& end, bool needed) {
     if (end.position < kLocatorSize ||
-        signatureAt(data, size, end.position - kLocatorSize) != kZip64LocatorSig) {
+        signatureAt(window, end.position - kLocatorSize) != kZip64LocatorSig) {
         return std::nullopt;  // a classic archive that merely has large fields
     }
-    ByteReader locator(data + end.position - kLocatorSize, kLocatorSize);
+    ByteReader locator = readerAt(window, end.position - kLocatorSize, kLocatorSize);
     locator.skip(4);
     uint32_t zip64Disk = locator.u32();
     end.zip64DeclaredOffset = locator.u64();
@@ -89,11 +116,12 @@ std::optional<Failure> readZip64End(const uint8_t* data, size_t size, EndRecord&
     // the archive shifts it from its declared place.
     uint64_t candidates[2] = {end.zip64DeclaredOffset, end.position - kLocatorSize - kZip64EndSize};
     for (uint64_t pos : candidates) {
-        if (pos + kZip64EndSize > end.position - kLocatorSize ||
-            signatureAt(data, size, pos) != kZip64EndSig) {
+        if (pos > end.position - kLocatorSize ||
+            end.position - kLocatorSize - pos < kZip64EndSize ||
+            signatureAt(window, pos) != kZip64EndSig) {
             continue;
         }
-        ByteReader r(data + pos, kZip64EndSize);
+        ByteReader r = readerAt(window, pos, kZip64EndSize);
         r.skip(4 + 8 + 2);
         end.zip64VersionNeeded = r.u16();
         end.diskNumber = r.u32();
@@ -112,14 +140,19 @@ std::optional<Failure> readZip64End(const uint8_t* data, size_t size, EndRecord&
     return Failure{MessageCode::NotAnArchive, "Der Zip64-Endsatz fehlt oder ist beschädigt"};
 }
 
-std::optional<Failure> readEndRecords(const uint8_t* data, size_t size, EndRecord& end) {
-    auto found = findEndRecord(data, size);
+std::optional<Failure> readEndRecords(SourceWindow& window, EndRecord& end) {
+    std::optional<Failure> failure;
+    auto found = findEndRecord(window, failure);
     if (!found) {
-        return Failure{MessageCode::NotAnArchive,
-                       "Kein ZIP-Archiv (kein Endsatz des zentralen Verzeichnisses)"};
+        return failure ? failure
+                       : Failure{MessageCode::NotAnArchive,
+                                 "Kein ZIP-Archiv (kein Endsatz des zentralen Verzeichnisses)"};
     }
     end.position = *found;
-    ByteReader r(data + end.position, size - end.position);
+    ByteReader head = readerAt(window, end.position, kEndSize);
+    head.skip(20);
+    size_t commentLength = head.u16();
+    ByteReader r = readerAt(window, end.position, kEndSize + commentLength);
     r.skip(4);
     end.diskNumber = r.u16();
     end.directoryDisk = r.u16();
@@ -131,9 +164,12 @@ std::optional<Failure> readEndRecords(const uint8_t* data, size_t size, EndRecor
     bool needsZip64 = end.entries == 0xFFFF || end.entriesOnDisk == 0xFFFF ||
                       end.directorySize == 0xFFFFFFFF || end.directoryOffset == 0xFFFFFFFF;
     if (needsZip64 || end.position >= kLocatorSize) {
-        if (auto failure = readZip64End(data, size, end, needsZip64)) {
+        if (auto failure = readZip64End(window, end, needsZip64)) {
             return failure;
         }
+    }
+    if (window.source().failed()) {
+        return unreadable(window);
     }
     if (end.zip64 && end.zip64VersionNeeded >= 62) {
         return Failure{MessageCode::EncryptedDirectory,
@@ -144,28 +180,6 @@ std::optional<Failure> readEndRecords(const uint8_t* data, size_t size, EndRecor
         return Failure{
             MessageCode::MultiDiskArchive,
             "Das Archiv ist ein Teil eines mehrteiligen Archivs; die anderen Teile fehlen"};
-    }
-    return std::nullopt;
-}
-
-// Finds where the central directory really starts; leading data (a
-// self-extractor stub, junk) shifts every offset of the archive.
-std::optional<Failure> locateDirectory(const uint8_t* data, size_t size, const EndRecord& end,
-                                       uint64_t& directoryStart, uint64_t& prefix) {
-    uint64_t endOfDirectory = end.zip64 ? end.zip64Position : end.position;
-    if (end.directorySize > endOfDirectory) {
-        return Failure{MessageCode::NotAnArchive,
-                       "Die Größe des zentralen Verzeichnisses ist unmöglich"};
-    }
-    uint64_t actual = endOfDirectory - end.directorySize;
-    if (end.directoryOffset > actual) {
-        return Failure{MessageCode::NotAnArchive,
-                       "Der Anfang des zentralen Verzeichnisses zeigt hinter das Verzeichnis"};
-    }
-    prefix = actual - end.directoryOffset;
-    directoryStart = actual;
-    if (end.entries > 0 && signatureAt(data, size, directoryStart) != kCentralSig) {
-        return Failure{MessageCode::NotAnArchive, "Das zentrale Verzeichnis ist beschädigt"};
     }
     return std::nullopt;
 }
@@ -212,6 +226,16 @@ void readExtendedTimestamp(ByteReader r, ZipEntry& entry) {
         if (r.ok()) {
             entry.unixMtime = mtime;
         }
+    }
+}
+
+// The older Info-ZIP Unix field: access time, then modification time (the
+// local copy adds owner ids, which are not used).
+void readInfoZipUnix(ByteReader r, ZipEntry& entry) {
+    r.skip(4);
+    int32_t mtime = static_cast<int32_t>(r.u32());
+    if (r.ok()) {
+        entry.infoZipUnixMtime = mtime;
     }
 }
 
@@ -266,6 +290,9 @@ void readExtraFields(std::string_view extra, ZipEntry& entry) {
             case 0x5455:
                 readExtendedTimestamp(field, entry);
                 break;
+            case 0x5855:
+                readInfoZipUnix(field, entry);
+                break;
             case 0x7075:
                 readUnicodePath(field, entry);
                 break;
@@ -278,75 +305,194 @@ void readExtraFields(std::string_view extra, ZipEntry& entry) {
     }
 }
 
-std::optional<Failure> readEntries(const uint8_t* data, const EndRecord& end,
-                                   uint64_t directoryStart, uint64_t prefix,
-                                   std::vector<ZipEntry>& entries) {
-    if (end.entries > end.directorySize / kCentralSize) {
-        return Failure{MessageCode::NotAnArchive,
-                       "Die Zahl der Einträge passt nicht zum zentralen Verzeichnis"};
+// Parses one central record at `pos` into `e`; false when no complete
+// record of the right signature stands there before `limit`.
+bool readCentralRecord(SourceWindow& window, uint64_t pos, uint64_t limit, ZipEntry& e,
+                       uint64_t& next) {
+    if (pos > limit || limit - pos < kCentralSize) {
+        return false;
     }
-    entries.reserve(end.entries);
-    ByteReader r(data + directoryStart, end.directorySize);
-    for (uint64_t i = 0; i < end.entries; ++i) {
-        if (r.u32() != kCentralSig) {
-            return Failure{MessageCode::NotAnArchive, "Das zentrale Verzeichnis ist beschädigt"};
+    ByteReader fixed = readerAt(window, pos, kCentralSize, kDirectoryReadAhead);
+    if (fixed.u32() != kCentralSig) {
+        return false;
+    }
+    fixed.skip(24);
+    size_t variable = size_t{fixed.u16()} + fixed.u16() + fixed.u16();
+    if (!fixed.ok() || limit - pos < kCentralSize + variable) {
+        return false;
+    }
+    ByteReader r = readerAt(window, pos, kCentralSize + variable, kDirectoryReadAhead);
+    r.skip(4 + 1);
+    e.hostSystem = r.u8();
+    r.skip(2);
+    e.flags = r.u16();
+    e.method = r.u16();
+    e.dosTime = r.u16();
+    e.dosDate = r.u16();
+    e.crc = r.u32();
+    e.compressedSize = r.u32();
+    e.uncompressedSize = r.u32();
+    uint16_t nameLength = r.u16();
+    uint16_t extraLength = r.u16();
+    uint16_t commentLength = r.u16();
+    r.skip(2 + 2);  // disk number, internal attributes
+    e.externalAttributes = r.u32();
+    e.localHeaderOffset = r.u32();
+    e.rawName = std::string(r.bytes(nameLength));
+    std::string_view extra = r.bytes(extraLength);
+    r.skip(commentLength);
+    if (!r.ok()) {
+        return false;
+    }
+    readExtraFields(extra, e);
+    if (e.method != 99) {
+        e.aes.present = false;  // the AES field means nothing for other methods
+    }
+    next = pos + kCentralSize + variable;
+    return true;
+}
+
+// The records found from `start` on while the directory's bytes (up to
+// `limit`) hold more, whatever count the end record gives.
+struct RecordScan {
+    std::vector<ZipEntry> entries;
+    uint64_t end = 0;  // where the last record ends
+};
+
+RecordScan scanRecords(SourceWindow& window, uint64_t start, uint64_t limit, uint64_t expected) {
+    RecordScan scan;
+    scan.entries.reserve(
+        static_cast<size_t>(std::min<uint64_t>(expected, (limit - start) / kCentralSize)));
+    uint64_t pos = start;
+    ZipEntry e;
+    uint64_t next = 0;
+    while (readCentralRecord(window, pos, limit, e, next)) {
+        scan.entries.push_back(std::move(e));
+        e = ZipEntry{};
+        pos = next;
+    }
+    scan.end = pos;
+    return scan;
+}
+
+std::string entriesText(uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " Eintrag" : " Einträge");
+}
+
+// Where the central directory starts. The stated offset is tried first: when
+// its records run exactly up to the end records, a wrong stated size is only
+// a slip of the writer. Otherwise the directory is taken to end right before
+// the end records, and any difference to the stated offset is data in front
+// of the archive (a self-extractor stub, junk) that shifts every offset.
+std::optional<Failure> readDirectory(SourceWindow& window, const EndRecord& end,
+                                     ZipDirectory& dir) {
+    uint64_t endOfDirectory = end.zip64 ? end.zip64Position : end.position;
+    bool sizeFits = end.directorySize <= endOfDirectory;
+    uint64_t actual = sizeFits ? endOfDirectory - end.directorySize : 0;
+    uint64_t start = actual;
+    RecordScan scan;
+    bool found = false;
+    if (!sizeFits || actual != end.directoryOffset) {
+        if (end.directoryOffset <= endOfDirectory) {
+            scan = scanRecords(window, end.directoryOffset, endOfDirectory, end.entries);
+            found = !scan.entries.empty() && scan.end == endOfDirectory;
         }
-        ZipEntry e;
-        r.skip(1);
-        e.hostSystem = r.u8();
-        r.skip(2);
-        e.flags = r.u16();
-        e.method = r.u16();
-        e.dosTime = r.u16();
-        e.dosDate = r.u16();
-        e.crc = r.u32();
-        e.compressedSize = r.u32();
-        e.uncompressedSize = r.u32();
-        uint16_t nameLength = r.u16();
-        uint16_t extraLength = r.u16();
-        uint16_t commentLength = r.u16();
-        r.skip(2 + 2);  // disk number, internal attributes
-        e.externalAttributes = r.u32();
-        e.localHeaderOffset = r.u32();
-        e.rawName = std::string(r.bytes(nameLength));
-        std::string_view extra = r.bytes(extraLength);
-        r.skip(commentLength);
-        if (!r.ok()) {
-            return Failure{MessageCode::NotAnArchive, "Das zentrale Verzeichnis ist abgeschnitten"};
+        if (found) {
+            start = end.directoryOffset;
+            dir.warnings.push_back(
+                "Die Größe des zentralen Verzeichnisses stimmt nicht: angegeben " +
+                std::to_string(end.directorySize) + " Bytes, gefunden " +
+                std::to_string(endOfDirectory - start) + " Bytes");
+        } else if (!sizeFits) {
+            return Failure{MessageCode::NotAnArchive,
+                           "Die Größe des zentralen Verzeichnisses ist unmöglich"};
+        } else if (end.directoryOffset > actual) {
+            return Failure{MessageCode::NotAnArchive,
+                           "Der Anfang des zentralen Verzeichnisses zeigt hinter das Verzeichnis"};
         }
-        readExtraFields(extra, e);
-        if (e.method != 99) {
-            e.aes.present = false;  // the AES field means nothing for other methods
+    }
+    if (!found) {
+        scan = scanRecords(window, start, endOfDirectory, end.entries);
+    }
+    if (window.source().failed()) {
+        return unreadable(window);
+    }
+    uint64_t count = scan.entries.size();
+    if (count < end.entries) {
+        if (end.entries > (endOfDirectory - start) / kCentralSize) {
+            return Failure{MessageCode::NotAnArchive,
+                           "Die Zahl der Einträge passt nicht zum zentralen Verzeichnis"};
         }
-        e.localHeaderOffset += prefix;
-        entries.push_back(std::move(e));
+        return Failure{MessageCode::NotAnArchive,
+                       count == 0 ? "Das zentrale Verzeichnis ist beschädigt"
+                                  : "Das zentrale Verzeichnis ist abgeschnitten oder beschädigt"};
+    }
+    if (count > end.entries) {
+        std::string text = "Das Archiv nennt " + entriesText(end.entries) +
+                           ", das zentrale Verzeichnis enthält " + std::to_string(count);
+        if (!end.zip64 && count > 0xFFFF && count % 0x10000 == end.entries) {
+            text += " (die 16-Bit-Zahl des Endsatzes ist übergelaufen)";
+        }
+        dir.warnings.push_back(text + "; alle werden gelesen");
+    }
+    dir.prefixBytes = start - std::min(start, end.directoryOffset);
+    dir.directoryStart = start;
+    dir.entries = std::move(scan.entries);
+    for (ZipEntry& e : dir.entries) {
+        e.localHeaderOffset += dir.prefixBytes;
     }
     return std::nullopt;
 }
 
+// Names compare after backslashes are mapped the way the engine maps them
+// for each name (some writers use one form in the local header and the
+// other in the central directory).
+std::string separatorsMapped(const ZipEntry& e, std::string_view name) {
+    ZipEntry probe;
+    probe.hostSystem = e.hostSystem;
+    probe.rawName = std::string(name);
+    if (backslashSeparates(probe)) {
+        std::replace(probe.rawName.begin(), probe.rawName.end(), '\\', '/');
+    }
+    return probe.rawName;
+}
+
+bool sameName(const ZipEntry& e, std::string_view localName) {
+    return localName == e.rawName ||
+           separatorsMapped(e, localName) == separatorsMapped(e, e.rawName);
+}
+
 // Checks the local header and works out where the entry's data starts and
 // that it ends before the central directory.
-void checkLocalHeader(const uint8_t* data, uint64_t directoryStart, ZipEntry& e) {
+void checkLocalHeader(SourceWindow& window, uint64_t directoryStart, ZipEntry& e) {
     if (e.localHeaderOffset > directoryStart || directoryStart - e.localHeaderOffset < kLocalSize) {
         e.localProblem = "Der lokale Kopf liegt außerhalb des Archivs";
         return;
     }
-    ByteReader r(data + e.localHeaderOffset, directoryStart - e.localHeaderOffset);
-    if (r.u32() != kLocalSig) {
-        e.localProblem = "Der lokale Kopf ist beschädigt (falsche Signatur)";
+    ByteReader fixed = readerAt(window, e.localHeaderOffset, kLocalSize, kLocalReadAhead);
+    if (fixed.u32() != kLocalSig) {
+        e.localProblem = window.source().failed()
+                             ? readFailureText(window.source())
+                             : "Der lokale Kopf ist beschädigt (falsche Signatur)";
         return;
     }
-    r.skip(2 + 2 + 2 + 4 + 4 + 4 + 4);
-    uint16_t nameLength = r.u16();
-    uint16_t extraLength = r.u16();
-    std::string_view name = r.bytes(nameLength);
-    r.skip(extraLength);
-    if (!r.ok()) {
+    fixed.skip(22);
+    uint16_t nameLength = fixed.u16();
+    uint16_t extraLength = fixed.u16();
+    size_t headerSize = kLocalSize + nameLength + extraLength;
+    if (directoryStart - e.localHeaderOffset < headerSize) {
         e.localProblem = "Der lokale Kopf ist abgeschnitten";
         return;
     }
-    e.dataOffset = e.localHeaderOffset + r.position();
-    if (name != e.rawName) {
+    ByteReader r = readerAt(window, e.localHeaderOffset, headerSize, kLocalReadAhead);
+    r.skip(kLocalSize);
+    std::string_view name = r.bytes(nameLength);
+    if (!r.ok()) {
+        e.localProblem = readFailureText(window.source());
+        return;
+    }
+    e.dataOffset = e.localHeaderOffset + headerSize;
+    if (!sameName(e, name)) {
         e.localProblem = "Der lokale Kopf nennt einen anderen Eintrag";
     } else if (e.compressedSize > directoryStart - e.dataOffset) {
         e.localProblem = "Die Daten des Eintrags reichen über das zentrale Verzeichnis hinaus";
@@ -388,36 +534,44 @@ bool ZipEntry::isSymlink() const {
     return fromUnix() && S_ISLNK(unixMode()) && !isDirectory();
 }
 
-DirectoryResult readZipDirectory(const uint8_t* data, size_t size) {
+std::string readFailureText(const ArchiveSource& source) {
+    return "Zip-Datei wurde während des Entpackens verändert oder ist nicht lesbar: " +
+           source.failure();
+}
+
+DirectoryResult readZipDirectory(ArchiveSource& source) {
     DirectoryResult result;
     auto fail = [&](const Failure& f) {
         result.errorCode = static_cast<int32_t>(f.code);
         result.error = f.text;
         return result;
     };
+    SourceWindow window(source);
     EndRecord end;
-    if (auto f = readEndRecords(data, size, end)) {
-        return fail(*f);
-    }
-    uint64_t directoryStart = 0;
-    uint64_t prefix = 0;
-    if (auto f = locateDirectory(data, size, end, directoryStart, prefix)) {
+    if (auto f = readEndRecords(window, end)) {
         return fail(*f);
     }
     ZipDirectory& dir = result.directory;
     dir.comment = end.comment;
-    dir.prefixBytes = prefix;
-    if (auto f = readEntries(data, end, directoryStart, prefix, dir.entries)) {
+    if (auto f = readDirectory(window, end, dir)) {
         return fail(*f);
     }
     for (ZipEntry& e : dir.entries) {
-        checkLocalHeader(data, directoryStart, e);
+        checkLocalHeader(window, dir.directoryStart, e);
     }
-    if (entriesOverlap(dir.entries, directoryStart)) {
+    if (source.failed()) {
+        return fail(unreadable(window));
+    }
+    if (entriesOverlap(dir.entries, dir.directoryStart)) {
         return fail({MessageCode::OverlappingEntries,
                      "Einträge des Archivs überlappen sich (als mögliche Zip-Bombe abgelehnt)"});
     }
     return result;
+}
+
+DirectoryResult readZipDirectory(const uint8_t* data, size_t size) {
+    MemorySource source(data, size);
+    return readZipDirectory(source);
 }
 
 }  // namespace unpacker

@@ -1,6 +1,7 @@
-// Reads the central directory of a ZIP archive held in memory: finds the end
-// records (also Zip64 and behind leading data), parses every entry with its
-// extra fields, checks each local header and refuses overlapping entries.
+// Reads the central directory of a ZIP archive through an ArchiveSource:
+// finds the end records (also Zip64 and behind leading data), parses every
+// record the directory holds with its extra fields, checks each local header
+// and refuses overlapping entries.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,7 @@ struct ZipEntry {
     uint64_t localHeaderOffset = 0;  // from the start of the file, leading data included
     uint32_t externalAttributes = 0;
     std::optional<int64_t> unixMtime;           // extended timestamp field, seconds
+    std::optional<int64_t> infoZipUnixMtime;    // older Info-ZIP Unix field (0x5855), seconds
     std::optional<int64_t> ntfsMtimeHundredNs;  // NTFS field, 100 ns since 1601
     AesInfo aes;
 
@@ -55,8 +57,12 @@ struct ZipEntry {
 
 struct ZipDirectory {
     std::vector<ZipEntry> entries;
-    std::string comment;       // raw bytes
-    uint64_t prefixBytes = 0;  // data in front of the archive
+    std::string comment;          // raw bytes
+    uint64_t prefixBytes = 0;     // data in front of the archive
+    uint64_t directoryStart = 0;  // where the central directory really starts
+    // Disagreements between the end records and what the directory holds,
+    // resolved by the records; worth a warning.
+    std::vector<std::string> warnings;
 };
 
 // Outcome of reading a directory: on failure `error` says why and which
@@ -67,6 +73,13 @@ struct DirectoryResult {
     std::string error;
 };
 
+class ArchiveSource;
+
+DirectoryResult readZipDirectory(ArchiveSource& source);
 DirectoryResult readZipDirectory(const uint8_t* data, size_t size);
+
+// The message for an archive that could not be read to the end, with the
+// source's reason (and whether the file changed).
+std::string readFailureText(const ArchiveSource& source);
 
 }  // namespace unpacker

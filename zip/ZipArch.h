@@ -264,6 +264,8 @@ class TZipArchiver {
     bool ReadZip64Location(DirectoryLocation& location);
     void ReadCentralHeaders(const DirectoryLocation& location);
     void ReadOneHeader(const DirectoryLocation& location);
+    bool MoreHeadersFollow(const DirectoryLocation& location);
+    bool HeadersEndAt(std::int64_t start, std::int64_t end);
     bool FindEndRecordBackwards(EndOfCentralDirRecord& record);
     void FireDirUpdate();
 

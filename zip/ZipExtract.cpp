@@ -22,9 +22,8 @@ namespace {
 
 constexpr std::int32_t CallerVersion = 152;
 constexpr std::int32_t FlagTrue = -1;
-// The engine reads at most 80 bytes of a password, then the terminating zero.
-constexpr std::size_t PasswordCharacters = 80;
-constexpr std::size_t PasswordBlockSize = PasswordCharacters + 1;
+// The engine takes passwords of up to this many bytes, with their length.
+constexpr std::size_t PasswordCharacters = UNPACKER_PASSWORD_LIMIT;
 // An unattended run of an encrypted archive without a password gets this
 // many filler characters, so the engine skips what it cannot decrypt instead
 // of stopping to ask.
@@ -103,7 +102,7 @@ class EngineJobStorage {
     }
     ~EngineJobStorage() {
         if (password_)
-            explicit_bzero(password_.get(), PasswordBlockSize);
+            explicit_bzero(password_.get(), passwordBlockSize_);
     }
     EngineJobStorage(const EngineJobStorage&) = delete;
     EngineJobStorage& operator=(const EngineJobStorage&) = delete;
@@ -116,10 +115,15 @@ class EngineJobStorage {
         Head().ArchiveNameText = archiveName_.get();
     }
 
+    // The whole password with its length (an 80-byte cut made correct long
+    // passwords fail as wrong ones); zero-terminated for older engines.
     void SetPassword(const std::string& password) {
-        password_ = std::make_unique<char[]>(PasswordBlockSize);
-        password.copy(password_.get(), Utf8PrefixLength(password, PasswordCharacters));
+        const std::size_t length = Utf8PrefixLength(password, PasswordCharacters);
+        passwordBlockSize_ = length + 1;
+        password_ = std::make_unique<char[]>(passwordBlockSize_);
+        password.copy(password_.get(), length);
         Head().PasswordText = password_.get();
+        Head().PasswordLength = static_cast<std::int32_t>(length);
     }
 
     // Copies the pattern lines and the end marker into the job. An engine
@@ -151,6 +155,7 @@ class EngineJobStorage {
     std::unique_ptr<UnpackerJobLong> long_;
     std::unique_ptr<char[]> archiveName_;
     std::unique_ptr<char[]> password_;
+    std::size_t passwordBlockSize_ = 0;
     std::vector<std::unique_ptr<char[]>> patterns_;
     std::unique_ptr<UnpackerPatternRecord[]> patternRecords_;
 };

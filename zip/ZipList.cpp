@@ -135,12 +135,23 @@ void TZipArchiver::ReadDirectory(std::uint64_t& statedStart) {
         archiveFileSize_ = input_.Length();
         offset = static_cast<std::int64_t>(location.centralDirStart);
     }
-    centralDirOffset_ = offset;
     statedStart = location.centralDirStart;
+
+    // A directory whose records run from the stated offset exactly up to its
+    // end only has a wrong size; taking it for leading data would miss it.
+    if (location.thisDisk == location.centralDirDisk &&
+        static_cast<std::int64_t>(location.centralDirStart) != offset &&
+        location.centralDirStart < static_cast<std::uint64_t>(location.centralDirEnd) &&
+        HeadersEndAt(static_cast<std::int64_t>(location.centralDirStart), location.centralDirEnd))
+        offset = static_cast<std::int64_t>(location.centralDirStart);
+    centralDirOffset_ = offset;
 
     archiveStartOffset_ = archiveFileSize_ == EndRecordSize ? 0 : archiveFileSize_;
     structureWarning_ = false;
-    if (static_cast<std::int64_t>(location.centralDirStart) != offset) {
+    const bool sizeDiffers =
+        location.thisDisk == location.centralDirDisk &&
+        location.centralDirEnd - offset != static_cast<std::int64_t>(location.centralDirSize);
+    if (sizeDiffers || static_cast<std::int64_t>(location.centralDirStart) != offset) {
         structureWarning_ = true;
         ReportMessage(ZipMessage::StructureWarning);
     }
@@ -226,6 +237,54 @@ void TZipArchiver::ReadCentralHeaders(const DirectoryLocation& location) {
         std::min<std::uint64_t>(std::min(location.totalEntries, plausible), 1u << 20)));
     for (std::uint64_t i = 0; i < location.totalEntries; ++i)
         ReadOneHeader(location);
+    // Writers that let the 16-bit count wrap past 65,535, or state too few
+    // entries, leave records after the counted ones: they are read while the
+    // directory holds more, and the disagreement is reported.
+    std::uint64_t found = location.totalEntries;
+    while (MoreHeadersFollow(location)) {
+        ReadOneHeader(location);
+        ++found;
+    }
+    if (found != location.totalEntries) {
+        std::string detail = "angegeben " + std::to_string(location.totalEntries) + ", gefunden " +
+                             std::to_string(found);
+        if (location.totalEntries <= Marker16 && found > Marker16 &&
+            found % 0x10000 == location.totalEntries)
+            detail += " (die 16-Bit-Zahl ist übergelaufen)";
+        ReportException(EZipArchiver::ForMessageText(ZipMessage::EntryCountMismatch, detail));
+    }
+}
+
+// Whether another central header starts at the current position, inside the
+// directory on the disk of the end record.
+bool TZipArchiver::MoreHeadersFollow(const DirectoryLocation& location) {
+    const std::int64_t at = input_.Position();
+    if (currentDisk_ != static_cast<std::int64_t>(location.thisDisk) ||
+        at + static_cast<std::int64_t>(CentralFileHeader::Size) > location.centralDirEnd)
+        return false;
+    unsigned char head[4];
+    const bool header = input_.Read(head, sizeof head) == sizeof head &&
+                        ReadLe32(head) == ZipSignature::CentralFile;
+    if (input_.Seek(at, SeekOrigin::Begin) < 0)
+        throw EZipArchiver::ForMessage(10201, true);
+    return header;
+}
+
+// Whether central headers, one after another from `start`, end exactly at `end`.
+bool TZipArchiver::HeadersEndAt(std::int64_t start, std::int64_t end) {
+    std::int64_t at = start;
+    unsigned char image[CentralFileHeader::Size];
+    while (at < end) {
+        if (input_.Seek(at, SeekOrigin::Begin) < 0 ||
+            input_.Read(image, sizeof image) != sizeof image)
+            return false;
+        const CentralFileHeader header = CentralFileHeader::Parse(image);
+        if (header.Signature != ZipSignature::CentralFile)
+            return false;
+        at += static_cast<std::int64_t>(CentralFileHeader::Size) + header.NameLength +
+              header.ExtraLength + header.CommentLength;
+    }
+    return at == end;
 }
 
 void TZipArchiver::ReadOneHeader(const DirectoryLocation& location) {

@@ -28,6 +28,7 @@ enum ZipMessageId : std::int32_t {
     ListUnknownError = 10202,
     StructureWarning = 10203,     // the directory is not where the end record says
     UnknownTrailingData = 10204,  // bytes after the end of the archive
+    EntryCountMismatch = 10206,   // the end record's entry count disagrees with the records
 
     // Adding and deleting (no operation of this component reports them).
     NothingToAdd = 10301,

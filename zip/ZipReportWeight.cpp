@@ -34,6 +34,7 @@ ReportSeverity SeverityOfComponentId(int id) {
     switch (id) {
         case ZipMessage::StructureWarning:
         case ZipMessage::UnknownTrailingData:
+        case ZipMessage::EntryCountMismatch:
         case ZipMessage::MaybeNotAllExtracted:
             return ReportSeverity::Warning;
         case ZipMessage::CopyingFrom:

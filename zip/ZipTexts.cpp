@@ -30,6 +30,7 @@ constexpr MessageEntry MessageTable[] = {
     {ZipMessage::ListUnknownError, "Unbekannter Fehler in List()-Funktion"},
     {ZipMessage::StructureWarning, "Warnung - Fehler in Archiv-Struktur !"},
     {ZipMessage::UnknownTrailingData, "Warnung - unbekannte Daten am Archivende !"},
+    {ZipMessage::EntryCountMismatch, "Warnung - die Zahl der Einträge im Endsatz stimmt nicht: %s"},
     {ZipMessage::NothingToAdd, "Fehler - keine Dateien zu packen !"},
     {ZipMessage::AutoRunNeedsPassword, "Automatische Ausführung ohne Passwort nicht möglich"},
     {ZipMessage::FreshenUpdateOnSpanned,

@@ -229,7 +229,8 @@ const std::vector<CorpusRow> kCorpus = {
     {"size-off-by-4gib.zip", "", 0, {}, {MessageCode::SizeMismatch}, {"hello.txt"}},
     {"empty-archive.zip", "", 0, {}, {}},
     // Same name twice with overwriting on: the later entry wins.
-    {"duplicate-names.zip", "", 2, {{"test1", 0x577464d8}}, {}},
+    // The later entry of a name waits for the earlier one and warns.
+    {"duplicate-names.zip", "", 2, {{"test1", 0x577464d8}}, {MessageCode::SamePath}},
 };
 
 void expectPresent(const Expect& expect) {

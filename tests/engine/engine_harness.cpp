@@ -27,6 +27,9 @@ int32_t recordCallback(UnpackerCallbackRecord* record) {
     c.amount = record->Amount;
     c.text.assign(record->MessageText, strnlen(record->MessageText, sizeof record->MessageText));
     c.caller = record->CallerObject;
+    if (state->run->onCallback) {
+        state->run->onCallback(c);
+    }
     state->run->callbacks.push_back(c);
     return state->count++ == state->run->stopAtCallback ? -1 : 0;
 }
@@ -50,6 +53,7 @@ int32_t JobRun::run() {
     job.Head.CallerVersion = 152;
     job.Head.CallbackAddress = recordCallback;
     job.Head.PasswordText = password.c_str();
+    job.Head.PasswordLength = passwordLength ? static_cast<int32_t>(password.size()) : 0;
     job.Head.TestFlag = flagWord(test);
     job.Head.AlwaysSetFlag = -1;
     job.Head.VerboseFlag = flagWord(verbose);

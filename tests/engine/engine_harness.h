@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct JobRun {
     bool freshen = false;
     bool dirNames = true;
     bool overwrite = false;
-    int stopAtCallback = -1;  // answer -1 to the n-th callback (from 0)
+    int stopAtCallback = -1;     // answer -1 to the n-th callback (from 0)
+    bool passwordLength = true;  // give the password's length (else: zero-terminated only)
+    std::function<void(const Callback&)> onCallback;  // sees each callback as it comes
 
     int32_t result = 0;
     std::vector<Callback> callbacks;

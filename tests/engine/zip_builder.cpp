@@ -56,6 +56,15 @@ std::string unicodePathField(const std::string& rawName, const std::string& utf8
     return out;
 }
 
+std::string infoZipUnixField(int32_t atime, int32_t mtime) {
+    std::string out;
+    put16(out, 0x5855);
+    put16(out, 8);
+    put32(out, static_cast<uint32_t>(atime));
+    put32(out, static_cast<uint32_t>(mtime));
+    return out;
+}
+
 std::string buildZip(const std::vector<ZipItem>& items, const ZipOptions& options) {
     std::string body;
     std::string central;
@@ -82,9 +91,10 @@ std::string buildZip(const std::vector<ZipItem>& items, const ZipOptions& option
             put32(body, item.dataDescriptor ? 0 : crc);
             put32(body, item.dataDescriptor ? 0 : static_cast<uint32_t>(stored.size()));
             put32(body, item.dataDescriptor ? 0 : size);
-            put16(body, static_cast<uint32_t>(item.name.size()));
+            const std::string& localName = item.localName.value_or(item.name);
+            put16(body, static_cast<uint32_t>(localName.size()));
             put16(body, static_cast<uint32_t>(item.extra.size()));
-            body += item.name;
+            body += localName;
             body += item.extra;
             body += stored;
             if (item.dataDescriptor) {
@@ -120,9 +130,11 @@ std::string buildZip(const std::vector<ZipItem>& items, const ZipOptions& option
     put32(out, 0x06054b50);
     put16(out, 0);
     put16(out, 0);
-    put16(out, static_cast<uint32_t>(items.size()));
-    put16(out, static_cast<uint32_t>(items.size()));
-    put32(out, static_cast<uint32_t>(central.size()));
+    uint16_t count = options.countOverride.value_or(static_cast<uint16_t>(items.size()));
+    put16(out, count);
+    put16(out, count);
+    put32(out, static_cast<uint32_t>(static_cast<int64_t>(central.size()) +
+                                     options.directorySizeAdjust));
     put32(out, static_cast<uint32_t>(body.size()));
     put16(out, static_cast<uint32_t>(options.comment.size()));
     out += options.comment;

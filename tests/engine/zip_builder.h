@@ -25,12 +25,15 @@ struct ZipItem {
     std::optional<uint32_t> crcOverride;
     std::optional<uint32_t> sizeOverride;  // declared uncompressed size
     std::optional<std::string> rawData;    // stored bytes instead of compressing `data`
+    std::optional<std::string> localName;  // a different name in the local header
 };
 
 struct ZipOptions {
     std::string prefix;  // bytes in front of the archive, offsets not adjusted
     std::string comment;
-    bool overlapSecondOnFirst = false;  // entry 2's offset points at entry 1
+    bool overlapSecondOnFirst = false;      // entry 2's offset points at entry 1
+    std::optional<uint16_t> countOverride;  // entry count of the end record
+    int directorySizeAdjust = 0;            // added to the end record's directory size
 };
 
 inline ZipItem entry(std::string name, std::string data, uint16_t method = 0,
@@ -49,5 +52,7 @@ std::string buildZip(const std::vector<ZipItem>& items, const ZipOptions& option
 // Extra field helpers.
 std::string extendedTimestamp(int32_t mtime);
 std::string unicodePathField(const std::string& rawName, const std::string& utf8Name);
+// The older Info-ZIP Unix field (0x5855) in its central form: atime, mtime.
+std::string infoZipUnixField(int32_t atime, int32_t mtime);
 
 }  // namespace enginetest

@@ -29,7 +29,8 @@ TEST_F(ZipFuzzReplay, EveryKeptInputEndsCleanly) {
             const bool failed = archiver.ZipFilename().empty();
             const std::size_t warnings = failed ? reported.size() - 1 : reported.size();
             for (std::size_t k = 0; k < warnings && k < reported.size(); ++k) {
-                EXPECT_TRUE(reported[k] == 10203 || reported[k] == 10204) << reported[k];
+                EXPECT_TRUE(reported[k] == 10203 || reported[k] == 10204 || reported[k] == 10206)
+                    << reported[k];
             }
             if (failed) {
                 ASSERT_FALSE(reported.empty());

@@ -190,10 +190,12 @@ TEST_F(ZipList, MalformedArchivesEndInTheirMessage) {
         {"name past the end", longName, {11017}, 0},
         {"extra field past the end", longExtra, {11013}, 1},
         {"comment past the end", longComment, {11022}, 2},
+        // The records from the stated start run exactly to the end record:
+        // only the size is wrong, and the records are read.
         {"directory larger than the file",
          WithEndRecord(good, EndFor(2, 0xFFFFFF00, 89)),
-         {10203, 10201},
-         0},
+         {10203},
+         2},
         {"directory start past the end", WithEndRecord(good, EndFor(2, 118, 0x200000)), {10203}, 2},
         {"archive comment past the end",
          good.substr(0, good.size() - 22) + EndOfCentralDir(commentPastEnd),
@@ -403,4 +405,50 @@ TEST_F(ZipList, HundredThousandEntries) {
     ListArchive(archive);
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(archiver.Entries().size(), count);
+}
+
+// Records beyond the stated count are read while the directory holds them,
+// with a warning naming both numbers; the 16-bit wrap is named as such.
+TEST_F(ZipList, RecordsBeyondTheStatedCountAreRead) {
+    Entry e;
+    e.data.clear();
+    const std::string local = LocalHeader(e);
+    struct Row {
+        const char* name;
+        std::uint64_t records;
+        std::uint16_t stated;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"count too low", 5, 3,
+         "Warnung - die Zahl der Einträge im Endsatz stimmt nicht: angegeben 3, gefunden 5"},
+        {"count wrapped", 65537, 1,
+         "Warnung - die Zahl der Einträge im Endsatz stimmt nicht: angegeben 1, gefunden 65537 "
+         "(die 16-Bit-Zahl ist übergelaufen)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reported.clear();
+        std::string central;
+        for (std::uint64_t i = 0; i < row.records; ++i)
+            central += CentralHeader(e, 0);
+        ListArchive(local + central +
+                    EndOfCentralDir(EndFor(row.stated, static_cast<std::uint32_t>(central.size()),
+                                           static_cast<std::uint32_t>(local.size()))));
+        EXPECT_EQ(reported, std::vector<int>{10206});
+        EXPECT_EQ(archiver.LastMessage(), row.message);
+        EXPECT_EQ(archiver.Entries().size(), row.records);
+        EXPECT_EQ(archiver.ZipFilename(), "/data/a.zip");
+    }
+}
+
+// A directory size 16 bytes short with the right start: the records from
+// the start decide, not a guess of 16 bytes of leading data.
+TEST_F(ZipList, ShortDirectorySizeIsResolvedByTheRecords) {
+    const std::string good = Archive(TwoEntries());  // directory at 89, 118 bytes
+    ListArchive(WithEndRecord(good, EndFor(2, 118 - 16, 89)));
+    EXPECT_EQ(reported, std::vector<int>{10203});
+    EXPECT_EQ(archiver.Entries().size(), 2u);
+    EXPECT_EQ(archiver.CentralDirOffset(), 89);
+    EXPECT_EQ(archiver.ArchiveStartOffset(), 0);
 }

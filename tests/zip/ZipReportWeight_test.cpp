@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                                ReportSeverity::Warning},
                       WeighRow{"StructureWarning", 0, Source::Component, 10203,
                                ReportOrigin::Component, ReportSeverity::Warning},
+                      WeighRow{"EntryCountWarning", 0, Source::Component, 10206,
+                               ReportOrigin::Component, ReportSeverity::Warning},
                       WeighRow{"EngineLoaded", 0, Source::Component, 10701, ReportOrigin::Component,
                                ReportSeverity::Info},
                       // The comment arrives as a notice that stores its text but keeps the

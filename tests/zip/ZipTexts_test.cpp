@@ -8,7 +8,7 @@
 
 TEST(ZipTexts, HoldsEveryIdWithText) {
     const std::vector<int> ids(MessageIdsBegin(), MessageIdsEnd());
-    EXPECT_EQ(ids.size(), 84u);
+    EXPECT_EQ(ids.size(), 85u);
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
     for (int id : ids)

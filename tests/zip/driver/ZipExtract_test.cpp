@@ -73,7 +73,7 @@ TEST_F(ExtractTest, JobHeadCarriesTheOptionsAsFlagWords) {
         EXPECT_EQ(h.CallerObject, &archiver);
         EXPECT_EQ(h.ParentWindow, &owner);
         EXPECT_EQ(h.CallbackAddress, &TZipArchiver::EngineCallback);
-        EXPECT_EQ(h.Reserved20, 0);
+        EXPECT_EQ(h.PasswordLength, 0);  // no password given
         EXPECT_EQ(h.Reserved32, 0);
         EXPECT_EQ(h.Reserved36, 0);
         EXPECT_EQ(control.archiveName, "/data/a.zip");
@@ -143,14 +143,16 @@ TEST_F(ExtractTest, LongLayoutRefusesMorePatternsThanItHasSlots) {
     EXPECT_TRUE(archiver.FSpecArgs().empty());
 }
 
-TEST_F(ExtractTest, PasswordIsCutToEightyCharacters) {
-    archiver.SetPassword(std::string(100, 'p'));
-    archiver.RunExtraction();
-    EXPECT_EQ(control.password, std::string(80, 'p'));
-    // A multi-byte character that would straddle the limit is left out whole.
-    archiver.SetPassword(std::string(79, 'p') + "\xC3\xA4rger");
-    archiver.RunExtraction();
-    EXPECT_EQ(control.password, std::string(79, 'p'));
+// The whole password reaches the engine with its length: a cut one would be
+// reported as wrong.
+TEST_F(ExtractTest, PasswordReachesTheEngineWholeWithItsLength) {
+    for (const std::string& password :
+         {std::string(100, 'p'), std::string(150, 'p') + "\xC3\xA4rger" + std::string(44, 'q')}) {
+        archiver.SetPassword(password);
+        archiver.RunExtraction();
+        EXPECT_EQ(control.password, password);
+        EXPECT_EQ(control.head.PasswordLength, static_cast<std::int32_t>(password.size()));
+    }
 }
 
 TEST_F(ExtractTest, UnattendedEncryptedRunGetsAFillerPasswordOnce) {
