@@ -1,6 +1,7 @@
 // Measures raw Deflate decoding and CRC-32 speed of zlib, libdeflate, ISA-L
 // (and the engine's own Deflate64 decoder in Deflate mode) on the deflated
-// entries of the benchmark corpus. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
+// entries of the benchmark corpus, and the engine's PPMd decoder on the
+// method-98 entries found there. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -17,6 +18,7 @@
 
 #include "bench/zip_entries.h"
 #include "engine/codecs/deflate64.h"
+#include "engine/codecs/ppmd.h"
 
 namespace {
 
@@ -138,6 +140,35 @@ class OwnDeflate {
     std::vector<uint8_t> out_ = std::vector<uint8_t>(kChunk);
 };
 
+class OwnPpmd {
+  public:
+    bool operator()(const RawEntry& entry, bool verify) {
+        unpacker::PpmdDecoder decoder(entry.size);
+        uint32_t crc = 0;
+        size_t pos = 0;
+        for (;;) {
+            const size_t take = std::min(kChunk, entry.data.size() - pos);
+            size_t consumed = 0;
+            size_t produced = 0;
+            const auto status = decoder.run(entry.data.data() + pos, take, consumed, out_.data(),
+                                            out_.size(), produced, pos + take == entry.data.size());
+            pos += consumed;
+            if (verify) {
+                crc = crc32(crc, out_.data(), static_cast<uInt>(produced));
+            }
+            if (status == unpacker::StageStatus::StreamEnd) {
+                return !verify || crc == entry.crc;
+            }
+            if (status != unpacker::StageStatus::Ok) {
+                return false;
+            }
+        }
+    }
+
+  private:
+    std::vector<uint8_t> out_ = std::vector<uint8_t>(kChunk);
+};
+
 double secondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -167,7 +198,7 @@ void measureDecoder(const char* name, Decoder&& decoder, const std::vector<RawEn
         });
         rates.push_back(static_cast<double>(totalOut) / 1e6 / seconds);
     }
-    std::printf("%-34s %8.0f MB/s (median of %d, best %.0f)\n", name, median(rates), runs,
+    std::printf("%-34s %8.1f MB/s (median of %d, best %.1f)\n", name, median(rates), runs,
                 *std::max_element(rates.begin(), rates.end()));
 }
 
@@ -196,8 +227,10 @@ int main(int argc, char** argv) {
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::vector<RawEntry> entries;
+    std::vector<RawEntry> ppmdEntries;
     uint64_t totalIn = 0;
     uint64_t totalOut = 0;
+    uint64_t ppmdOut = 0;
     size_t maxSize = 0;
     for (const auto& path : bench::findZipFiles(argv[1])) {
         for (auto& entry : bench::readZipEntries(path)) {
@@ -206,8 +239,18 @@ int main(int argc, char** argv) {
                 totalOut += entry.size;
                 maxSize = std::max<size_t>(maxSize, entry.size);
                 entries.push_back(std::move(entry));
+            } else if (entry.method == 98) {
+                ppmdOut += entry.size;
+                ppmdEntries.push_back(std::move(entry));
             }
         }
+    }
+    if (!ppmdEntries.empty()) {
+        std::printf("PPMd entries: %zu, %.1f MB unpacked\n", ppmdEntries.size(), ppmdOut / 1e6);
+        measureDecoder("Ravelbox PpmdDecoder", OwnPpmd(), ppmdEntries, ppmdOut, runs);
+    }
+    if (entries.empty()) {
+        return 0;
     }
     std::printf("Deflated entries: %zu, %.1f MB packed, %.1f MB unpacked\n", entries.size(),
                 totalIn / 1e6, totalOut / 1e6);

@@ -12,6 +12,10 @@
 #include "engine/codecs/deflate64.h"
 #define RAVELBOX_HAS_DEFLATE64 1
 #endif
+#if __has_include("engine/codecs/ppmd.h")
+#include "engine/codecs/ppmd.h"
+#define RAVELBOX_HAS_PPMD 1
+#endif
 #if __has_include("engine/codecs/zipcrypto.h") && __has_include("engine/codecs/winzip_aes.h")
 #include "engine/codecs/winzip_aes.h"
 #include "engine/codecs/zipcrypto.h"
@@ -46,6 +50,10 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
             return makeZstdStage();
         case 95:
             return makeXzStage();
+#ifdef RAVELBOX_HAS_PPMD
+        case 98:
+            return std::make_unique<PpmdDecoder>(e.uncompressedSize);
+#endif
         default:
             return nullptr;
     }

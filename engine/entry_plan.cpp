@@ -11,6 +11,9 @@
 #if __has_include("engine/codecs/deflate64.h")
 #define RAVELBOX_HAS_DEFLATE64 1
 #endif
+#if __has_include("engine/codecs/ppmd.h")
+#define RAVELBOX_HAS_PPMD 1
+#endif
 
 namespace unpacker {
 namespace {
@@ -106,6 +109,10 @@ bool methodSupported(uint16_t method) {
             return true;
 #ifdef RAVELBOX_HAS_DEFLATE64
         case 9:
+            return true;
+#endif
+#ifdef RAVELBOX_HAS_PPMD
+        case 98:
             return true;
 #endif
         default:

@@ -45,6 +45,11 @@ class PpmdDecoder final : public Stage {
                     size_t outSize, size_t& produced, bool lastInput) override;
     std::string message() const override { return message_; }
 
+    // The header read so far (zeros before it has arrived).
+    const PpmdHeader& header() const { return settings_; }
+    // How often the model ran out of memory and was rebuilt.
+    uint64_t modelRebuilds() const { return model_ ? model_->rebuilds() : 0; }
+
   private:
     enum class Phase { Header, Coder, Symbols, Done, Failed };
 

@@ -552,6 +552,7 @@ uint32_t PpmdModel::cutOff(Context* c, unsigned order) {
 // Called when memory or text space ran out while updating: undoes the
 // partial update from the longest context down to c1 and rebuilds the model.
 void PpmdModel::restoreModel(Context* c1) {
+    ++rebuilds_;
     if (restore_ == Restore::Restart) {
         restartModel();
         return;

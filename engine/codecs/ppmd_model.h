@@ -40,6 +40,9 @@ class PpmdModel {
     static constexpr int kDamaged = -2;
     int decodeSymbol(PpmdRangeDecoder& coder);
 
+    // How often the model ran out of memory and was rebuilt.
+    uint64_t rebuilds() const { return rebuilds_; }
+
   private:
     struct State;
     struct Context;
@@ -124,6 +127,7 @@ class PpmdModel {
     Restore restore_ = Restore::Restart;
     int32_t runLength_ = 0;
     int32_t initRunLength_ = 0;
+    uint64_t rebuilds_ = 0;
 
     uint16_t binarySumm_[25][64] = {};
     struct See {

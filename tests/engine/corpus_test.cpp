@@ -75,10 +75,9 @@ const std::vector<CorpusRow> kCorpus = {
      {}},
     {"ppmd-multi.zipx",
      "",
-     0,
-     {},
-     {MessageCode::UnsupportedMethod},
-     {"smartd.conf", "ts.conf", "vimrc"}},
+     3,
+     {{"smartd.conf", 0x8dd7379e}, {"ts.conf", 0x7ae59b31}, {"vimrc", 0xba8e3baa}},
+     {}},
     {"deflate64-symlinks.zip",
      "",
      4,
@@ -132,10 +131,14 @@ const std::vector<CorpusRow> kCorpus = {
     {"aes256-stored.zip", "password", 1, {{"README", 0x864d90bb}}, {}, {}, true},
     {"aes256-ppmd.zip",
      "password",
-     0,
+     4,
+     {{"config.h", 0xf4d29b4d},
+      {"Makefile", 0x86a7e7c3},
+      {"NEWS", 0xb2f13b5e},
+      {"README", 0x864d90bb}},
      {},
-     {MessageCode::UnsupportedMethod},
-     {"Makefile", "NEWS", "README", "config.h"}},
+     {},
+     true},
     {"aes256-zstd.zip",
      "password",
      4,
@@ -149,10 +152,11 @@ const std::vector<CorpusRow> kCorpus = {
     {"aes256-bad-hmac.zip", "1234", 0, {}, {MessageCode::AuthenticationError}, {"test.txt"}, true},
     {"aes256-ppmd-streaming.zipx",
      "test_password_zipx",
-     0,
+     1,
+     {{"encrypted_file.txt", 0x359368a4}},
      {},
-     {MessageCode::UnsupportedMethod},
-     {"encrypted_file.txt"}},
+     {},
+     true},
     {"strong-encryption-data.zip",
      "12345678",
      0,
@@ -255,7 +259,7 @@ void expectNoTemporaryFiles() {
 }
 
 class CorpusTest : public EngineTest, public ::testing::WithParamInterface<CorpusRow> {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (!std::filesystem::exists(corpusPath(GetParam().file))) {

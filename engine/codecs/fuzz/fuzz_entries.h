@@ -7,3 +7,4 @@
 
 int fuzzDeflate64(const uint8_t* data, size_t size);
 int fuzzWinZipAes(const uint8_t* data, size_t size);
+int fuzzPpmd(const uint8_t* data, size_t size);

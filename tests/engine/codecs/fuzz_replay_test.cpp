@@ -40,7 +40,8 @@ TEST_P(FuzzReplay, KeptInputsRunCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values(Target{"deflate64", fuzzDeflate64},
-                                           Target{"winzip_aes", fuzzWinZipAes}),
+                                           Target{"winzip_aes", fuzzWinZipAes},
+                                           Target{"ppmd", fuzzPpmd}),
                          [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
