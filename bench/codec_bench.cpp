@@ -1,7 +1,8 @@
 // Measures raw Deflate decoding and CRC-32 speed of zlib, libdeflate, ISA-L
 // (and the engine's own Deflate64 decoder in Deflate mode) on the deflated
 // entries of the benchmark corpus, and the engine's PPMd decoder on the
-// method-98 entries found there. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
+// method-98 entries found there (timed by processor time, as
+// bench/ppmd_bench.sh times 7zz). Usage: rbx_codec_bench CORPUS_DIR [RUNS]
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,6 +177,18 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor time of this process: on a busy machine it follows the work done
+// more closely than the wall clock does.
+double cpuSecondsOf(const std::function<void()>& work) {
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) +
+           static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -182,7 +196,7 @@ double median(std::vector<double> values) {
 
 template <typename Decoder>
 void measureDecoder(const char* name, Decoder&& decoder, const std::vector<RawEntry>& entries,
-                    uint64_t totalOut, int runs) {
+                    uint64_t totalOut, int runs, bool cpuTime = false) {
     for (const auto& entry : entries) {
         if (!decoder(entry, true)) {
             std::printf("%-34s FAILED to decode an entry correctly\n", name);
@@ -191,11 +205,12 @@ void measureDecoder(const char* name, Decoder&& decoder, const std::vector<RawEn
     }
     std::vector<double> rates;
     for (int run = 0; run < runs; ++run) {
-        const double seconds = secondsOf([&] {
+        const auto work = [&] {
             for (const auto& entry : entries) {
                 decoder(entry, false);
             }
-        });
+        };
+        const double seconds = cpuTime ? cpuSecondsOf(work) : secondsOf(work);
         rates.push_back(static_cast<double>(totalOut) / 1e6 / seconds);
     }
     std::printf("%-34s %8.1f MB/s (median of %d, best %.1f)\n", name, median(rates), runs,
@@ -247,7 +262,7 @@ int main(int argc, char** argv) {
     }
     if (!ppmdEntries.empty()) {
         std::printf("PPMd entries: %zu, %.1f MB unpacked\n", ppmdEntries.size(), ppmdOut / 1e6);
-        measureDecoder("Ravelbox PpmdDecoder", OwnPpmd(), ppmdEntries, ppmdOut, runs);
+        measureDecoder("Ravelbox PpmdDecoder", OwnPpmd(), ppmdEntries, ppmdOut, runs, true);
     }
     if (entries.empty()) {
         return 0;

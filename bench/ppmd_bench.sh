@@ -1,12 +1,13 @@
 #!/bin/bash
 # PPMd (ZIP method 98) decoding speed of the engine next to 7zz's, one core,
 # MB/s of output, on the same archives made here by 7zz at several orders and
-# model sizes (medians of three runs). Usage: bench/ppmd_bench.sh [BUILD_DIR] (default build-bench,
+# model sizes (medians of three runs, processor time of one thread, which a busy
+# machine disturbs less than the wall clock). Usage: bench/ppmd_bench.sh [BUILD_DIR] (default build-bench,
 # configured with -DRAVELBOX_BENCH=ON and a Release build type).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
-tool=$build/bench/rbx_codec_bench
+tool=$build/bin/rbx_codec_bench
 [ -x "$tool" ] || { echo "build rbx_codec_bench first (ninja -C $build rbx_codec_bench)" >&2; exit 2; }
 command -v 7zz > /dev/null || { echo "7zz is needed" >&2; exit 2; }
 work=$(mktemp -d)
@@ -32,10 +33,9 @@ for spec in "text o=4 mem=16 mx=5" "text o=6 mem=16 mx=5" "text o=8 mem=64 mx=5"
     ours=$("$tool" "$work/$name" 3 | awk '/Ravelbox PpmdDecoder/ {print $3}')
     rates=()
     for run in 1 2 3; do
-        start=$(date +%s.%N)
-        7zz t -mmt=1 "$work/$name/a.zip" > /dev/null
-        end=$(date +%s.%N)
-        rates+=("$(echo "8 / ($end - $start)" | bc -l)")
+        # Processor time (user + system) of a single-threaded test run.
+        cpu=$( { /usr/bin/time -f '%U %S' 7zz t -mmt=1 "$work/$name/a.zip" > /dev/null; } 2>&1 | tail -1)
+        rates+=("$(echo "8 / (${cpu% *} + ${cpu#* })" | bc -l)")
     done
     median=$(printf '%s\n' "${rates[@]}" | sort -g | sed -n 2p)
     printf '%-8s %-22s %8s MB/s %8.1f MB/s\n' "$data" "o=$order mem=${mem}m mx=$level" "$ours" "$median"

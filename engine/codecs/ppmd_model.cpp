@@ -923,8 +923,16 @@ PpmdModel::See* PpmdModel::escapeEstimate(unsigned masked, uint32_t& escapeFrequ
     return see;
 }
 
+// Symbols seen in the contexts escaped from carry the current mark; a new
+// mark per escaping symbol clears them all without touching the table.
+void PpmdModel::startExclusion() {
+    if (++exclusion_ == 0) {
+        std::memset(excluded_, 0, sizeof excluded_);
+        exclusion_ = 1;
+    }
+}
+
 int PpmdModel::decodeSymbol(PpmdRangeDecoder& coder) {
-    uint8_t mask[256];
     if (minContext_->numStats != 0) {
         State* s = stats(minContext_);
         const uint32_t count = coder.threshold(minContext_->summFreq);
@@ -951,11 +959,11 @@ int PpmdModel::decodeSymbol(PpmdRangeDecoder& coder) {
             return kDamaged;
         }
         coder.decode(hiCnt, minContext_->summFreq - hiCnt);
-        std::memset(mask, 0xFF, sizeof mask);
-        mask[s->symbol] = 0;
+        startExclusion();
+        excluded_[s->symbol] = exclusion_;
         i = minContext_->numStats;
         do {
-            mask[(--s)->symbol] = 0;
+            excluded_[(--s)->symbol] = exclusion_;
         } while (--i != 0);
     } else {
         uint16_t& probability = binaryProbability();
@@ -970,16 +978,16 @@ int PpmdModel::decodeSymbol(PpmdRangeDecoder& coder) {
         coder.decode(probability, kBinScale - probability);
         probability = static_cast<uint16_t>(probability - mean(probability));
         initEscape_ = kExpEscape[probability >> 10];
-        std::memset(mask, 0xFF, sizeof mask);
-        mask[oneState(minContext_)->symbol] = 0;
+        startExclusion();
+        excluded_[oneState(minContext_)->symbol] = exclusion_;
         prevSuccess_ = 0;
     }
-    return decodeInMasked(coder, mask);
+    return decodeInMasked(coder);
 }
 
 // After an escape: walks to shorter contexts until one codes the symbol,
 // leaving out the symbols already excluded.
-int PpmdModel::decodeInMasked(PpmdRangeDecoder& coder, uint8_t* mask) {
+int PpmdModel::decodeInMasked(PpmdRangeDecoder& coder) {
     for (;;) {
         State* candidates[256];
         const unsigned masked = minContext_->numStats;
@@ -999,7 +1007,7 @@ int PpmdModel::decodeInMasked(PpmdRangeDecoder& coder, uint8_t* mask) {
         const unsigned unmasked = minContext_->numStats - masked;
         unsigned n = 0;
         for (State* end = s + minContext_->numStats + 1; s != end && n != unmasked; ++s) {
-            if (mask[s->symbol] != 0) {
+            if (excluded_[s->symbol] != exclusion_) {
                 hiCnt += s->freq;
                 candidates[n++] = s;
             }
@@ -1034,7 +1042,7 @@ int PpmdModel::decodeInMasked(PpmdRangeDecoder& coder, uint8_t* mask) {
         coder.decode(hiCnt, freqSum - hiCnt);
         see->summ = static_cast<uint16_t>(see->summ + freqSum);
         for (unsigned k = 0; k < n; ++k) {
-            mask[candidates[k]->symbol] = 0;
+            excluded_[candidates[k]->symbol] = exclusion_;
         }
     }
 }

@@ -98,7 +98,8 @@ class PpmdModel {
     uint16_t& binaryProbability();
     See* escapeEstimate(unsigned masked, uint32_t& escapeFrequency);
 
-    int decodeInMasked(PpmdRangeDecoder& coder, uint8_t* mask);
+    void startExclusion();
+    int decodeInMasked(PpmdRangeDecoder& coder);
 
     std::unique_ptr<uint8_t[]> memory_;
     uint8_t* base_ = nullptr;
@@ -128,6 +129,8 @@ class PpmdModel {
     int32_t runLength_ = 0;
     int32_t initRunLength_ = 0;
     uint64_t rebuilds_ = 0;
+    uint8_t excluded_[256] = {};
+    uint8_t exclusion_ = 0;
 
     uint16_t binarySumm_[25][64] = {};
     struct See {
