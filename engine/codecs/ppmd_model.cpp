@@ -1007,10 +1007,11 @@ int PpmdModel::decodeInMasked(PpmdRangeDecoder& coder) {
         const unsigned unmasked = minContext_->numStats - masked;
         unsigned n = 0;
         for (State* end = s + minContext_->numStats + 1; s != end && n != unmasked; ++s) {
-            if (excluded_[s->symbol] != exclusion_) {
-                hiCnt += s->freq;
-                candidates[n++] = s;
-            }
+            // Without a branch: which symbols are excluded is hard to predict.
+            const unsigned keep = excluded_[s->symbol] != exclusion_ ? 1u : 0u;
+            candidates[n] = s;
+            hiCnt += s->freq & (0u - keep);
+            n += keep;
         }
 
         uint32_t escapeFrequency;
