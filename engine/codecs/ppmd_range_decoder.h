@@ -31,10 +31,10 @@ class PpmdRangeDecoder {
 
     // Scales the range to `total` and returns where the code lies in it.
     uint32_t threshold(uint32_t total) {
-        range_ /= total;
-        if (range_ == 0) {
-            // Only damaged data gets here: the coder never works with a
-            // total larger than its range.
+        range_ /= total > 0 ? total : 1;
+        if (range_ == 0 || total == 0) {
+            // No valid stream gets here: the coder never works with a total
+            // of zero or one larger than its range. The division stays defined.
             broken_ = true;
             range_ = 1;
         }
