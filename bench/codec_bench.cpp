@@ -1,7 +1,9 @@
 // Measures raw Deflate decoding and CRC-32 speed of zlib, libdeflate, ISA-L
 // (and the engine's own Deflate64 decoder in Deflate mode) on the deflated
-// entries of the benchmark corpus, then the old DOS methods' decoders next to
-// the peers. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
+// entries of the benchmark corpus, the engine's PPMd decoder on the method-98
+// entries found there (timed by processor time, as bench/ppmd_bench.sh times
+// 7zz), then the old DOS methods' decoders next to the peers.
+// Usage: rbx_codec_bench CORPUS_DIR [RUNS]
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "bench/old_methods_bench.h"
 #include "bench/zip_entries.h"
 #include "engine/codecs/deflate64.h"
+#include "engine/codecs/ppmd.h"
 
 namespace {
 
@@ -140,10 +144,51 @@ class OwnDeflate {
     std::vector<uint8_t> out_ = std::vector<uint8_t>(kChunk);
 };
 
+class OwnPpmd {
+  public:
+    bool operator()(const RawEntry& entry, bool verify) {
+        unpacker::PpmdDecoder decoder(entry.size);
+        uint32_t crc = 0;
+        size_t pos = 0;
+        for (;;) {
+            const size_t take = std::min(kChunk, entry.data.size() - pos);
+            size_t consumed = 0;
+            size_t produced = 0;
+            const auto status = decoder.run(entry.data.data() + pos, take, consumed, out_.data(),
+                                            out_.size(), produced, pos + take == entry.data.size());
+            pos += consumed;
+            if (verify) {
+                crc = crc32(crc, out_.data(), static_cast<uInt>(produced));
+            }
+            if (status == unpacker::StageStatus::StreamEnd) {
+                return !verify || crc == entry.crc;
+            }
+            if (status != unpacker::StageStatus::Ok) {
+                return false;
+            }
+        }
+    }
+
+  private:
+    std::vector<uint8_t> out_ = std::vector<uint8_t>(kChunk);
+};
+
 double secondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time of this process: on a busy machine it follows the work done
+// more closely than the wall clock does.
+double cpuSecondsOf(const std::function<void()>& work) {
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) +
+           static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
 double median(std::vector<double> values) {
@@ -153,7 +198,7 @@ double median(std::vector<double> values) {
 
 template <typename Decoder>
 void measureDecoder(const char* name, Decoder&& decoder, const std::vector<RawEntry>& entries,
-                    uint64_t totalOut, int runs) {
+                    uint64_t totalOut, int runs, bool cpuTime = false) {
     for (const auto& entry : entries) {
         if (!decoder(entry, true)) {
             std::printf("%-34s FAILED to decode an entry correctly\n", name);
@@ -162,14 +207,15 @@ void measureDecoder(const char* name, Decoder&& decoder, const std::vector<RawEn
     }
     std::vector<double> rates;
     for (int run = 0; run < runs; ++run) {
-        const double seconds = secondsOf([&] {
+        const auto work = [&] {
             for (const auto& entry : entries) {
                 decoder(entry, false);
             }
-        });
+        };
+        const double seconds = cpuTime ? cpuSecondsOf(work) : secondsOf(work);
         rates.push_back(static_cast<double>(totalOut) / 1e6 / seconds);
     }
-    std::printf("%-34s %8.0f MB/s (median of %d, best %.0f)\n", name, median(rates), runs,
+    std::printf("%-34s %8.1f MB/s (median of %d, best %.1f)\n", name, median(rates), runs,
                 *std::max_element(rates.begin(), rates.end()));
 }
 
@@ -198,8 +244,10 @@ int main(int argc, char** argv) {
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::vector<RawEntry> entries;
+    std::vector<RawEntry> ppmdEntries;
     uint64_t totalIn = 0;
     uint64_t totalOut = 0;
+    uint64_t ppmdOut = 0;
     size_t maxSize = 0;
     for (const auto& path : bench::findZipFiles(argv[1])) {
         for (auto& entry : bench::readZipEntries(path)) {
@@ -208,8 +256,18 @@ int main(int argc, char** argv) {
                 totalOut += entry.size;
                 maxSize = std::max<size_t>(maxSize, entry.size);
                 entries.push_back(std::move(entry));
+            } else if (entry.method == 98) {
+                ppmdOut += entry.size;
+                ppmdEntries.push_back(std::move(entry));
             }
         }
+    }
+    if (!ppmdEntries.empty()) {
+        std::printf("PPMd entries: %zu, %.1f MB unpacked\n", ppmdEntries.size(), ppmdOut / 1e6);
+        measureDecoder("Ravelbox PpmdDecoder", OwnPpmd(), ppmdEntries, ppmdOut, runs, true);
+    }
+    if (entries.empty()) {
+        return 0;
     }
     std::printf("Deflated entries: %zu, %.1f MB packed, %.1f MB unpacked\n", entries.size(),
                 totalIn / 1e6, totalOut / 1e6);

@@ -12,6 +12,7 @@
 #include "engine/codecs/implode.h"
 #include "engine/codecs/reduce.h"
 #include "engine/codecs/shrink.h"
+#include "engine/codecs/ppmd.h"
 #include "engine/codecs/winzip_aes.h"
 #include "engine/codecs/zipcrypto.h"
 
@@ -52,6 +53,10 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e, DecoderMemory& memory
             return makeZstdStage(memory);
         case 95:
             return makeXzStage(memory);
+        case 98:
+            return std::make_unique<PpmdDecoder>(
+                e.uncompressedSize, PpmdDecoder::kLargestModel,
+                [&memory](uint64_t bytes) { return memory.reserve(bytes, "PPMd-Modell"); });
         default:
             return nullptr;
     }

@@ -99,19 +99,19 @@ void checkEntry(EntryPlan& plan, const JobSettings& settings, bool decryptionAva
 bool methodSupported(uint16_t method) {
     switch (method) {
         case 0:
-        case 8:
-        case 9:
-        case 12:
-        case 14:
-        case 93:
-        case 95:
-            return true;
         case 1:
         case 2:
         case 3:
         case 4:
         case 5:
         case 6:
+        case 8:
+        case 9:
+        case 12:
+        case 14:
+        case 93:
+        case 95:
+        case 98:
             return true;
         default:
             return false;

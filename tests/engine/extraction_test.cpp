@@ -372,3 +372,74 @@ TEST_F(ToolArchiveTest, ExtractsWhatTheToolsWrite) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// A PPMd entry whose data is damaged or cut: an error names it and nothing is
+// written under its name; the intact entry beside it still lands.
+struct PpmdDamage {
+    const char* name;
+    bool truncate;  // cut the entry's data short (local size kept) instead of flipping bytes
+};
+
+class PpmdDamageTest : public EngineTest, public ::testing::WithParamInterface<PpmdDamage> {};
+
+TEST_P(PpmdDamageTest, ReportsTheEntryAndWritesNothing) {
+    if (std::system("command -v 7zz > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "7zz is needed to write the PPMd archive";
+    }
+    std::string text;
+    for (int i = 0; text.size() < 60000; ++i) {
+        text += "line " + std::to_string(i * 7919 % 1000) + " of the PPMd sample\n";
+    }
+    fs::create_directory(root_ / "src");
+    writeFile(root_ / "src" / "a-damaged.txt", text);
+    writeFile(root_ / "src" / "b-intact.txt", text.substr(0, 5000));
+    const fs::path archive = root_ / "ppmd.zip";
+    const std::string command = "cd '" + (root_ / "src").string() +
+                                "' && 7zz a -tzip -bd -mm=PPMd:o=6:mem=1m '" + archive.string() +
+                                "' a-damaged.txt b-intact.txt > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string zip = readFile(archive);
+    ASSERT_EQ(static_cast<uint8_t>(zip[8]), 98);  // the first entry is PPMd
+    auto le = [&](size_t at, int bytes) {
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            value = (value << 8) | static_cast<uint8_t>(zip[at + i]);
+        }
+        return value;
+    };
+    const size_t start = 30 + le(26, 2) + le(28, 2);
+    const size_t size = le(18, 4);
+    if (GetParam().truncate) {
+        // Zeros over the second half: the range decoder runs out of real data.
+        std::fill(zip.begin() + static_cast<ptrdiff_t>(start + size / 2),
+                  zip.begin() + static_cast<ptrdiff_t>(start + size), '\0');
+    } else {
+        for (size_t at = start + 40; at < start + size; at += 997) {
+            zip[at] = static_cast<char>(zip[at] ^ 0x21);
+        }
+    }
+    writeFile(archive, zip);
+
+    JobRun job;
+    job.archive = archive.string();
+    job.run();
+    EXPECT_EQ(job.result, 1) << job.messages();
+    EXPECT_TRUE(job.hasCode(static_cast<int32_t>(MessageCode::DataError)) ||
+                job.hasCode(static_cast<int32_t>(MessageCode::CrcError)) ||
+                job.hasCode(static_cast<int32_t>(MessageCode::SizeMismatch)))
+        << job.messages();
+    EXPECT_NE(job.messages().find("a-damaged.txt"), std::string::npos) << job.messages();
+    EXPECT_FALSE(fs::exists("a-damaged.txt"));
+    EXPECT_EQ(readFile("b-intact.txt"), text.substr(0, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, PpmdDamageTest,
+                         ::testing::Values(PpmdDamage{"flipped", false},
+                                           PpmdDamage{"zeroed_tail", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace enginetest

@@ -69,7 +69,12 @@ def main():
                               ("7z-aes256-deflate", ["-mem=AES256", "-p" + PASSWORD]),
                               ("7z-aes128-lzma", ["-mm=LZMA", "-mem=AES128", "-p" + PASSWORD]),
                               ("7z-zipcrypto-bzip2", ["-mm=BZip2", "-mem=ZipCrypto",
-                                                      "-p" + PASSWORD])]:
+                                                      "-p" + PASSWORD]),
+                              ("7z-ppmd", ["-mm=PPMd"]),
+                              ("7z-aes256-ppmd", ["-mm=PPMd:o=8:mem=2m", "-mem=AES256",
+                                                  "-p" + PASSWORD]),
+                              ("7z-zipcrypto-ppmd-cutoff", ["-mm=PPMd:o=16:mem=1m", "-mx=9",
+                                                            "-mem=ZipCrypto", "-p" + PASSWORD])]:
             run(["7zz", "a", "-tzip", "-snl", "-bd", *options, "../" + name + ".zip", "."], tree)
     python_zip(tree, os.path.join(out, "python-lzma.zip"), zipfile.ZIP_LZMA)
     python_zip(tree, os.path.join(out, "python-deflate.zip"), zipfile.ZIP_DEFLATED)

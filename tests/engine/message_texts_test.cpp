@@ -80,12 +80,16 @@ std::vector<TextCase> textCases() {
          {withRawData(entry("a.txt", "inhalt", 8), "\xff\xff\xff\xff")},
          "",
          [] { return "24 a.txt: Daten beschädigt: ungültiger Deflate-Block\n"; }},
+        {"DamagedPpmd",
+         {withRawData(entry("a.txt", "inhalt", 98), std::string("\x05\x00\xff\xff\xff\xff", 6))},
+         "",
+         [] { return "24 a.txt: Daten beschädigt: beschädigte PPMd-Daten\n"; }},
         {"UnsupportedMethod",
-         {withRawData(entry("p.bin", "x", 98), "x")},
+         {withRawData(entry("p.bin", "x", 10), "x")},
          "",
          [] {
-             return "20 p.bin: Nicht unterstützte Kompressionsmethode 98 (PPMd); Eintrag "
-                    "übersprungen\n";
+             return "20 p.bin: Nicht unterstützte Kompressionsmethode 10 (PKWARE DCL Implode); "
+                    "Eintrag übersprungen\n";
          }},
         {"UnsafeName",
          {entry("../böse.txt", "x")},

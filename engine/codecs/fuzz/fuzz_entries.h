@@ -10,3 +10,4 @@ int fuzzWinZipAes(const uint8_t* data, size_t size);
 int fuzzShrink(const uint8_t* data, size_t size);
 int fuzzReduce(const uint8_t* data, size_t size);
 int fuzzImplode(const uint8_t* data, size_t size);
+int fuzzPpmd(const uint8_t* data, size_t size);

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                                            Target{"winzip_aes", fuzzWinZipAes},
                                            Target{"shrink", fuzzShrink},
                                            Target{"reduce", fuzzReduce},
-                                           Target{"implode", fuzzImplode}),
+                                           Target{"implode", fuzzImplode},
+                                           Target{"ppmd", fuzzPpmd}),
                          [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
