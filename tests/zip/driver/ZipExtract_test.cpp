@@ -398,6 +398,47 @@ TEST_F(DriverFixture, StoppedMultiDiskRunLeavesNoTemporaryCopy) {
     EXPECT_TRUE(std::filesystem::is_empty(target.path()));
 }
 
+// A full $TMPDIR during the rejoin of a run is named as such, with the
+// folder, and the engine never runs.
+std::ptrdiff_t NoSpaceLeft(int, const void*, std::size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(DriverFixture, FullTemporaryFolderIsNamedAsSuch) {
+    zipimage::Entry entry;
+    entry.data = std::string(3000, 'd');
+    const std::string body = std::string("PK\x07\x08", 4) + zipimage::LocalHeader(entry);
+    std::string second = body.substr(1000);
+    const std::string central = zipimage::CentralHeader(entry, 4);
+    zipimage::EndRecord end;
+    end.thisDisk = end.centralDirDisk = 1;
+    end.entriesOnThisDisk = end.totalEntries = 1;
+    end.centralDirSize = static_cast<std::uint32_t>(central.size());
+    end.centralDirStart = static_cast<std::uint32_t>(second.size());
+    second += central + zipimage::EndOfCentralDir(end);
+    volumes.AddFile("/data/set001.zip", body.substr(0, 1000));
+    volumes.AddFile("/data/set002.zip", second);
+    archiver.SetZipFilename("/data/set002.zip");
+    ASSERT_EQ(archiver.LastDisk(), 1) << archiver.LastMessage();
+    archiver.SetUnattended(true);
+    archiver.SetOutputWrite(&NoSpaceLeft);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved ? saved : "";
+    setenv("TMPDIR", target.path().c_str(), 1);
+    archiver.RunExtraction();
+    if (saved)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(archiver.LastErrorCode(), 11032);
+    EXPECT_NE(archiver.LastMessage().find(": " + target.path() + "/\n"), std::string::npos)
+        << archiver.LastMessage();
+    EXPECT_NE(archiver.LastMessage().find("TMPDIR"), std::string::npos);
+    EXPECT_EQ(control.calls, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+}
+
 TEST_F(DriverFixture, RelativeArchiveNameStillNamesTheArchiveAfterTheFolderChange) {
     LinuxVolumes disk;
     TZipArchiver local(toolkit, disk);

@@ -352,6 +352,57 @@ TEST_F(SpanTest, MarkersWithoutTheirZip64RecordAreRefused) {
     ExpectFailedCleanly(Rejoin("/data/backup003.zip"), -7, 11011);
 }
 
+// Writes of the copy that fail from a chosen byte on with a chosen error,
+// as on a full disk or a failing one.
+struct InjectedWriteFault {
+    static inline std::int64_t failFrom = 0;
+    static inline int error = 0;
+    static inline std::int64_t written = 0;
+
+    static std::ptrdiff_t Write(int fd, const void* bytes, std::size_t count) {
+        if (written + static_cast<std::int64_t>(count) > failFrom) {
+            errno = error;
+            return -1;
+        }
+        const ssize_t n = write(fd, bytes, count);
+        written += n > 0 ? n : 0;
+        return n;
+    }
+};
+
+TEST_F(SpanTest, FullDiskIsNamedWithTheFolderOfTheCopy) {
+    const std::string full =
+        "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar: " + target.path() +
+        "/\nDort fehlt der Platz für die zusammengefügte Kopie von /data/backup003.zip. Bitte "
+        "Platz schaffen oder TMPDIR auf einen Ordner mit genug Platz setzen.";
+    struct Row {
+        int error;
+        int id;
+        std::string text;
+    };
+    const std::vector<Row> rows = {
+        {ENOSPC, 11032, full},
+        {EDQUOT, 11032, full},
+        // Any other failing write is reported with the piece being copied.
+        {EIO, 11021, "Fehler beim Lesen der gepackten Daten"},
+    };
+    AddNumberedParts(spanimage::Build(ThreeEntries, ThreeDisks));
+    archiver.SetOutputWrite(&InjectedWriteFault::Write);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        InjectedWriteFault::failFrom = 5000;  // inside the second entry's data
+        InjectedWriteFault::error = row.error;
+        InjectedWriteFault::written = 0;
+        toolkit.boxes.clear();
+        ExpectFailedCleanly(Rejoin("/data/backup003.zip"), -7, row.id);
+        EXPECT_EQ(archiver.LastMessage(), row.text);
+        EXPECT_EQ(toolkit.texts(), std::vector<std::string>{row.text});
+    }
+    archiver.SetOutputWrite(nullptr);
+    ASSERT_EQ(Rejoin("/data/backup003.zip"), 0) << archiver.LastMessage();
+    EXPECT_EQ(ReadFile(output), spanimage::Rejoined(ThreeEntries, ThreeDisks));
+}
+
 // However the copy ends early, through a stop asked for from a progress
 // handler or a handler that fails, the partial copy is gone and nothing is open.
 TEST_F(SpanTest, CopyEndedEarlyLeavesNothingBehind) {
