@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "tests/zip/archiver_fixture.h"
+#include "zip/fuzz/SpanRecordsFuzzInput.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,21 @@ TEST_F(ZipFuzzReplay, EveryKeptInputEndsCleanly) {
             }
             ++replayed;
         }
+    }
+    EXPECT_GT(replayed, 0);
+}
+
+// The span-records target's seeds: every descriptor is measured as one of
+// its four lengths and every rewritten header reads back its new offset.
+TEST(ZipSpanRecordsFuzzReplay, EveryKeptInputKeepsThePromises) {
+    int replayed = 0;
+    for (const auto& item : fs::directory_iterator(RAVELBOX_ZIP_SPAN_RECORDS_CORPUS)) {
+        SCOPED_TRACE(item.path().string());
+        std::ifstream in(item.path(), std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_TRUE(
+            FuzzSpanRecords(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+        ++replayed;
     }
     EXPECT_GT(replayed, 0);
 }
