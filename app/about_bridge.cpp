@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/install_layout.h"
+
 const char* const AboutBridge::kRightsNotice =
     "Ravelbox, Copyright © Quillmere Software. Alle Rechte vorbehalten.";
 const char* const AboutBridge::kCreditLine =
@@ -22,10 +24,17 @@ AboutBridge::~AboutBridge() {
     freeaboutlib();
 }
 
-// The shared folder wins over the program's folder; only absolute folders
-// count, and a regular file must exist there.
+// The shared folder wins over the program's folder, which wins over the
+// installed program's private library folder (bin/../lib/ravelbox); only
+// absolute folders count, and a regular file must exist there.
 std::string AboutBridge::chooseLibrary() const {
-    for (const std::string& dir : {sharedDir_, programDir_}) {
+    const std::string installedDir =
+        programDir_.empty()
+            ? std::string()
+            : (std::filesystem::path(programDir_) / kPrivateLibraryFolderFromProgram)
+                  .lexically_normal()
+                  .string();
+    for (const std::string& dir : {sharedDir_, programDir_, installedDir}) {
         // A relative folder would load code from whatever the current folder is.
         if (dir.empty() || dir.front() != '/')
             continue;

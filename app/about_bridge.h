@@ -1,5 +1,6 @@
 // Finds, loads and calls the optional about-box library: first in the maker's
-// shared folder, then beside the program. Every failure just leaves it unloaded.
+// shared folder, then beside the program, then in the installed program's
+// private library folder. Every failure just leaves it unloaded.
 #pragma once
 
 #include <string>

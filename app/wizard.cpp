@@ -2,21 +2,39 @@
 #include "app/wizard.h"
 
 #include <algorithm>
-#include <deque>
 #include <exception>
-#include <filesystem>
-#include <system_error>
+#include <fstream>
 
 #include "support/cdialog.h"
 #include "support/cfile.h"
 
 namespace wt = wizardtext;
 
-WizardModel::WizardModel(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about,
+// What the wizard sees of a run: page 3's counters and bars, and the stop
+// between archives. The wizard never cancels an archive midway.
+class WizardModel::RunObserver : public BatchObserver {
+  public:
+    explicit RunObserver(WizardModel& model) : model_(model) {}
+    void archiveStarting(int number, int, const ArchiveResult& archive) override {
+        model_.archiveStarting(number, archive);
+    }
+    void archiveProgress(ProgressType kind, const std::string& filename,
+                         std::int64_t amount) override {
+        model_.Archiver1Progress(kind, filename, amount);
+    }
+    bool stopRequested() override { return model_.s_.extractcancelled; }
+
+  private:
+    WizardModel& model_;
+};
+
+WizardModel::WizardModel(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about,
                          const TextMeasure& zipnameMeasure)
     : toolkit_(toolkit), archiver_(archiver), about_(about), zipnameMeasure_(zipnameMeasure) {
     std::copy(wt::kPageCaptions.begin(), wt::kPageCaptions.end(), s_.pageCaptions.begin());
 }
+
+WizardModel::~WizardModel() = default;
 
 void WizardModel::changed() {
     if (view_ != nullptr)
@@ -27,10 +45,7 @@ void WizardModel::changed() {
 
 void WizardModel::FormCreate() {
     s_.windowCaption = toolkit_.applicationTitle();
-    archiver_.ApplySettings(ArchiverFixedSettings{});
-    archiver_.SetOnProgress([this](port::ProgressType kind, const std::string& name,
-                                   std::int64_t size) { Archiver1Progress(kind, name, size); });
-    s_.infobtn.enabled = about_.loadaboutlib();
+    s_.infoButton.enabled = about_.loadaboutlib();
     s_.page = kFolderPage;
     changed();
 }
@@ -55,7 +70,7 @@ void WizardModel::pZurueck() {
 }
 
 void WizardModel::pCaptionUpdate() {
-    s_.titlelabel = s_.pageCaptions[s_.page];
+    s_.title = s_.pageCaptions[s_.page];
 }
 
 // ---- Navigation buttons ----
@@ -83,36 +98,36 @@ void WizardModel::weiterbtnClick() {
 }
 
 void WizardModel::leaveFolderPage() {
-    if (s_.edbordner.empty()) {
+    if (s_.sourceFolder.empty()) {
         toolkit_.showMessage(wt::kNoFolder);
         return;
     }
-    if (!direxists(s_.edbordner)) {
+    if (!direxists(s_.sourceFolder)) {
         toolkit_.showMessage(wt::kFolderNotFound);
         return;
     }
     pWeiter();
     showfiles();
-    s_.dirlabel = trailingbackslash(s_.edbordner, true);
-    s_.zurueckbtn.enabled = true;
+    s_.listedFolder = trailingbackslash(s_.sourceFolder, true);
+    s_.backButton.enabled = true;
 }
 
 void WizardModel::leaveFilesPage() {
-    if (s_.CheckListBox1.empty() || howmanyselected() < 1) {
+    if (s_.archives.empty() || howmanyselected() < 1) {
         toolkit_.showMessage(wt::kNoArchives);
         return;
     }
-    if (s_.ebedir.empty())
-        s_.ebedir = s_.edbordner;
-    s_.weiterbtn.caption = wt::weiterbtnFinish;
-    s_.weiterbtn.bold = true;
+    if (s_.baseFolder.empty())
+        s_.baseFolder = s_.sourceFolder;
+    s_.nextButton.caption = wt::weiterbtnFinish;
+    s_.nextButton.bold = true;
     pWeiter();
 }
 
 void WizardModel::startRun() {
-    s_.zurueckbtn.enabled = false;
-    s_.weiterbtn.enabled = false;
-    s_.cancelbtn.enabled = false;
+    s_.backButton.enabled = false;
+    s_.nextButton.enabled = false;
+    s_.cancelButton.enabled = false;
     pWeiter();
     // The title band names the run while it is on screen.
     pCaptionUpdate();
@@ -126,12 +141,12 @@ void WizardModel::zurueckbtnClick() {
         case kStatusPage:
             break;
         case kFilesPage:
-            s_.zurueckbtn.enabled = false;
+            s_.backButton.enabled = false;
             pZurueck();
             break;
         case kOptionsPage:
-            s_.weiterbtn.caption = wt::weiterbtn;
-            s_.weiterbtn.bold = false;
+            s_.nextButton.caption = wt::weiterbtn;
+            s_.nextButton.bold = false;
             pZurueck();
             break;
         case kDonePage:
@@ -144,19 +159,19 @@ void WizardModel::zurueckbtnClick() {
 
 // Back to page 0 for another batch; the list and the page-2 choices stay.
 void WizardModel::restart() {
-    s_.weiterbtn.caption = wt::weiterbtn;
-    s_.weiterbtn.bold = false;
-    s_.edbordner.clear();
-    s_.ebedir.clear();
-    s_.zurueckbtn.caption = wt::zurueckbtn;
+    s_.nextButton.caption = wt::weiterbtn;
+    s_.nextButton.bold = false;
+    s_.sourceFolder.clear();
+    s_.baseFolder.clear();
+    s_.backButton.caption = wt::zurueckbtn;
     pWeiter();
-    s_.ProgressBar3.position = 0;
-    s_.ProgressBar2.position = 0;
-    s_.Label3 = wt::Label3Start;
-    s_.Label7 = wt::Label7Start;
+    s_.byteProgress.position = 0;
+    s_.archiveProgress.position = 0;
+    s_.archiveCounter = wt::Label3Start;
+    s_.byteCounter = wt::Label7Start;
     // Page 0 looks as it does at start.
-    s_.zurueckbtn.enabled = false;
-    s_.cancelbtn.enabled = true;
+    s_.backButton.enabled = false;
+    s_.cancelButton.enabled = true;
 }
 
 void WizardModel::cancelbtnClick() {
@@ -166,44 +181,45 @@ void WizardModel::cancelbtnClick() {
 
 // ---- User input ----
 
-void WizardModel::setEdbordner(const std::string& text) {
-    s_.edbordner = text;
+void WizardModel::setSourceFolder(const std::string& text) {
+    s_.sourceFolder = text;
 }
-void WizardModel::setEbedir(const std::string& text) {
-    s_.ebedir = text;
+void WizardModel::setBaseFolder(const std::string& text) {
+    s_.baseFolder = text;
 }
-void WizardModel::setCheckBox1(bool ticked) {
-    s_.CheckBox1 = ticked;
+void WizardModel::setIncludeSubfolders(bool ticked) {
+    s_.includeSubfolders = ticked;
 }
-void WizardModel::setCheckBox2(bool ticked) {
-    s_.CheckBox2 = ticked;
+void WizardModel::setUseFolderNames(bool ticked) {
+    s_.useFolderNames = ticked;
 }
-void WizardModel::setCheckBox3(bool ticked) {
-    s_.CheckBox3 = ticked;
+void WizardModel::setOverwrite(bool ticked) {
+    s_.overwrite = ticked;
 }
 
-void WizardModel::setRadioGroup1(int index) {
+void WizardModel::setTargetLayout(int index) {
     if (index == 0 || index == 1)
-        s_.RadioGroup1 = index;
+        s_.targetLayout = index;
 }
 
 void WizardModel::setTick(std::size_t entry, bool ticked) {
-    if (entry < s_.CheckListBox1.size())
-        s_.CheckListBox1[entry].ticked = ticked;
+    if (entry < s_.archives.size())
+        s_.archives[entry].ticked = ticked;
 }
 
 // ---- Archive list ----
 
+// Every archive once: the parts of a multi-part set are one entry, named by
+// the part the set is read from.
 void WizardModel::showfiles() {
-    s_.CheckListBox1.clear();
-    std::deque<std::string> names;
-    findfiles(s_.edbordner, "*.zip", names, true, s_.CheckBox1);
-    for (std::string& name : names)
-        s_.CheckListBox1.push_back(ArchiveEntry{std::move(name), true});
+    s_.archives.clear();
+    items_ = listBatchItems(s_.sourceFolder, s_.includeSubfolders);
+    for (const BatchItem& item : items_)
+        s_.archives.push_back(ArchiveEntry{item.name, true});
 }
 
 int WizardModel::howmanyselected() const {
-    return static_cast<int>(std::count_if(s_.CheckListBox1.begin(), s_.CheckListBox1.end(),
+    return static_cast<int>(std::count_if(s_.archives.begin(), s_.archives.end(),
                                           [](const ArchiveEntry& e) { return e.ticked; }));
 }
 
@@ -212,19 +228,19 @@ int WizardModel::getfcount() const {
 }
 
 void WizardModel::markallbtnclick() {
-    for (ArchiveEntry& entry : s_.CheckListBox1)
+    for (ArchiveEntry& entry : s_.archives)
         entry.ticked = true;
     changed();
 }
 
 void WizardModel::nomarkbtnclick() {
-    for (ArchiveEntry& entry : s_.CheckListBox1)
+    for (ArchiveEntry& entry : s_.archives)
         entry.ticked = false;
     changed();
 }
 
 void WizardModel::markinvertbtnclick() {
-    for (ArchiveEntry& entry : s_.CheckListBox1)
+    for (ArchiveEntry& entry : s_.archives)
         entry.ticked = !entry.ticked;
     changed();
 }
@@ -232,14 +248,14 @@ void WizardModel::markinvertbtnclick() {
 void WizardModel::searchbtn1click() {
     std::string chosen;
     if (selectdir(toolkit_, wt::kChooserTitle, wt::kChooserRoot, chosen))
-        s_.edbordner = chosen;
+        s_.sourceFolder = chosen;
     changed();
 }
 
 void WizardModel::searchbtn2click() {
     std::string chosen;
     if (selectdir(toolkit_, wt::kChooserTitle, wt::kChooserRoot, chosen))
-        s_.ebedir = chosen;
+        s_.baseFolder = chosen;
     changed();
 }
 
@@ -249,17 +265,26 @@ void WizardModel::infobtnClick() {
 
 // ---- The batch run ----
 
-std::string WizardModel::baseFolder() const {
-    return s_.ebedir.empty() ? s_.edbordner : s_.ebedir;
+std::string WizardModel::runBaseFolder() const {
+    return s_.baseFolder.empty() ? s_.sourceFolder : s_.baseFolder;
 }
 
-ExtrOptionSet WizardModel::chosenOptions() const {
-    ExtrOptionSet options;
-    if (s_.CheckBox2)
-        options.add(ExtrOption::ExtrDirNames);
-    if (s_.CheckBox3)
-        options.add(ExtrOption::ExtrOverWrite);
-    return options;
+BatchSettings WizardModel::runSettings() const {
+    BatchSettings settings;
+    settings.sourceFolder = s_.listedFolder;
+    settings.baseFolder = runBaseFolder();
+    settings.layout = s_.targetLayout == 1 ? TargetLayout::PerArchive : TargetLayout::Base;
+    settings.folderNames = s_.useFolderNames;
+    settings.overwrite = s_.overwrite;
+    return settings;
+}
+
+std::vector<BatchItem> WizardModel::tickedItems() const {
+    std::vector<BatchItem> ticked;
+    for (std::size_t i = 0; i < s_.archives.size() && i < items_.size(); ++i)
+        if (s_.archives[i].ticked)
+            ticked.push_back(items_[i]);
+    return ticked;
 }
 
 void WizardModel::Button2Click() {
@@ -271,130 +296,135 @@ void WizardModel::extract() {
     if (s_.running)
         return;
     s_.running = true;
-    s_.ecbtn.enabled = true;
+    s_.stopButton.enabled = true;
     s_.extractcancelled = false;
-    int started = 0;
-    int failed = 0;
-    std::string base;
+    s_.results.clear();
+    s_.saveReportButton.enabled = false;
+    lastResult_ = BatchResult{};
+    const std::string base = runBaseFolder();
     std::string escaped;
     try {
-        archiver_.LoadEngine();
-        base = baseFolder();
-        archiver_.SetExtrBaseDir(base);
-        forcedirs(base);
-        archiver_.SetExtrOptions(chosenOptions());
         s_.zipcount = getfcount();
-        s_.ProgressBar2.maximum = s_.zipcount;
+        s_.archiveProgress.maximum = s_.zipcount;
         changed();
-        runArchives(base, started, failed);
+        RunObserver observer(*this);
+        BatchExtractor extractor(archiver_, observer);
+        lastResult_ = extractor.run(runSettings(), tickedItems());
     } catch (const std::exception& error) {
         escaped = error.what();
     } catch (...) {
         escaped = wt::kUnknownRunError;
     }
-    closeRun(base, started, failed, !escaped.empty());
+    closeRun(base, !escaped.empty());
     if (!escaped.empty())
         toolkit_.showMessage(escaped);
 }
 
-void WizardModel::runArchives(const std::string& base, int& started, int& failed) {
-    // Index-based: a progress callback may repaint but never changes the list.
-    for (std::size_t i = 0; i < s_.CheckListBox1.size(); ++i) {
-        const ArchiveEntry entry = s_.CheckListBox1[i];
-        if (!entry.ticked || s_.extractcancelled)
-            continue;
-        ++started;
-        startArchive(entry, base, started);
-        if (!archiver_.RunExtraction())
-            ++failed;
-    }
-}
-
-void WizardModel::startArchive(const ArchiveEntry& entry, const std::string& base, int started) {
-    archiver_.SetZipFilename(s_.dirlabel + entry.text);
-    if (s_.RadioGroup1 == 1) {
-        const std::string::size_type slash = entry.text.rfind('/');
-        const std::string fileName =
-            slash == std::string::npos ? entry.text : entry.text.substr(slash + 1);
-        const std::string target = trailingbackslash(base, true) + stripext(fileName);
-        archiver_.SetExtrBaseDir(target);
-        std::error_code ignored;  // an existing folder is fine
-        std::filesystem::create_directory(target, ignored);
-    }
-    s_.Label3 = "Zip-Datei " + std::to_string(started) + " von " + std::to_string(s_.zipcount) +
-                " bearbeitet";
-    s_.zipnamelabel = shortenpath(entry.text, zipnameMeasure_, kZipnameWidth);
-    s_.ProgressBar2.position = std::min<std::int64_t>(started, s_.ProgressBar2.maximum);
+void WizardModel::archiveStarting(int number, const ArchiveResult& archive) {
+    s_.archiveCounter = "Zip-Datei " + std::to_string(number) + " von " +
+                        std::to_string(s_.zipcount) + " bearbeitet";
+    s_.archiveName = shortenpath(archive.name, zipnameMeasure_, kZipnameWidth);
+    s_.archiveProgress.position = std::min<std::int64_t>(number, s_.archiveProgress.maximum);
     changed();
 }
 
-void WizardModel::closeRun(const std::string& base, int started, int failed, bool broken) {
-    try {
-        archiver_.UnloadEngine();
-    } catch (...) {
-        // Nothing to release that the page switch depends on.
-    }
-    s_.zurueckbtn.enabled = true;
-    s_.weiterbtn.enabled = true;
-    s_.weiterbtn.caption = wt::weiterbtnClose;
-    s_.zurueckbtn.caption = wt::zurueckbtnRestart;
-    const std::string target = "\"" + trailingbackslash(base, true) + "\"";
-    if (s_.extractcancelled) {
-        s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
-        s_.textlabel5 = wt::kStoppedText;
-    } else if (broken) {
-        s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
-        s_.textlabel5 = wt::kBrokenText;
-    } else if (failed > 0) {
-        s_.pageCaptions[kDonePage] = wt::kDoneCaption;
-        s_.textlabel5 = "Beim Entpacken sind Fehler aufgetreten: " + std::to_string(failed) +
-                        " von " + std::to_string(started) +
-                        " Zip-Dateien konnten nicht in das Verzeichnis " + target +
-                        " entpackt werden.";
-    } else {
-        s_.pageCaptions[kDonePage] = wt::kDoneCaption;
-        s_.textlabel5 = "Die Dateien erfolgreich in das Verzeichnis " + target + " entpackt.";
-    }
+void WizardModel::closeRun(const std::string& base, bool broken) {
+    s_.backButton.enabled = true;
+    s_.nextButton.enabled = true;
+    s_.nextButton.caption = wt::weiterbtnClose;
+    s_.backButton.caption = wt::zurueckbtnRestart;
+    closingText(base, broken);
+    fillResultList();
+    s_.saveReportButton.enabled = !lastResult_.archives.empty();
     pWeiter();
     s_.running = false;
     changed();
 }
 
+// The closing text keeps its wording, but says success only when every
+// archive was unpacked and something was written.
+void WizardModel::closingText(const std::string& base, bool broken) {
+    const std::string target = "\"" + trailingbackslash(base, true) + "\"";
+    const BatchResult& r = lastResult_;
+    const int failed = r.count(ArchiveState::Failed) + r.count(ArchiveState::Stopped);
+    s_.pageCaptions[kDonePage] = wt::kDoneCaption;
+    if (s_.extractcancelled) {
+        s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
+        s_.closingText = wt::kStoppedText;
+    } else if (broken) {
+        s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
+        s_.closingText = wt::kBrokenText;
+    } else if (failed > 0) {
+        s_.closingText = "Beim Entpacken sind Fehler aufgetreten: " + std::to_string(failed) +
+                         " von " + std::to_string(r.archives.size()) +
+                         " Zip-Dateien konnten nicht in das Verzeichnis " + target +
+                         " entpackt werden.";
+    } else if (r.nothingWritten()) {
+        s_.closingText = "In das Verzeichnis " + target +
+                         " wurden keine Dateien geschrieben: " + std::to_string(r.kept()) +
+                         " vorhandene Dateien wurden behalten (Überschreiben ist aus).";
+    } else {
+        s_.closingText = "Die Dateien erfolgreich in das Verzeichnis " + target + " entpackt.";
+    }
+}
+
+void WizardModel::fillResultList() {
+    for (const ArchiveResult& archive : lastResult_.archives) {
+        BatchResult one;
+        one.archives = {archive};
+        std::string details = batchReportText(one);
+        details = details.substr(details.find("\n\n") + 2);  // the archive's own block
+        s_.results.push_back(ResultRow{archive.name, stateText(archive.state),
+                                       archiveCounts(archive), archive.firstReason(), details,
+                                       archive.state == ArchiveState::Failed});
+    }
+}
+
+bool WizardModel::saveReport(const std::string& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << batchReportText(lastResult_);
+    out.close();
+    if (out)
+        return true;
+    toolkit_.showMessage(wt::kReportNotSaved + file);
+    return false;
+}
+
 void WizardModel::abbrechen() {
     if (toolkit_.askYesNo(wt::kReallyStopRun) && !s_.extractcancelled) {
-        s_.ecbtn.enabled = false;
+        s_.stopButton.enabled = false;
         s_.extractcancelled = true;
         changed();
     }
 }
 
 void WizardModel::updateByteLabel() {
-    s_.Label7 = std::to_string(s_.ProgressBar3.position) + " von " +
-                std::to_string(s_.ProgressBar3.maximum) + " Bytes entpackt";
+    s_.byteCounter = std::to_string(s_.byteProgress.position) + " von " +
+                     std::to_string(s_.byteProgress.maximum) + " Bytes entpackt";
 }
 
-void WizardModel::Archiver1Progress(port::ProgressType kind, const std::string& filename,
+void WizardModel::Archiver1Progress(ProgressType kind, const std::string& filename,
                                     std::int64_t fileSize) {
     if (s_.extractcancelled)
         return;
-    ProgressState& bar = s_.ProgressBar3;
+    ProgressState& bar = s_.byteProgress;
     switch (kind) {
-        case port::ProgressType::FileStarted:
-            s_.filenamelabel = filename;
+        case ProgressType::FileStarted:
+            s_.fileName = filename;
             break;
-        case port::ProgressType::BytesDone:
+        case ProgressType::BytesDone:
             // Held at the maximum, so the label never shows more than the total.
             bar.position +=
                 std::min(std::max<std::int64_t>(fileSize, 0), bar.maximum - bar.position);
             updateByteLabel();
             break;
-        case port::ProgressType::ByteTotalKnown:
+        case ProgressType::ByteTotalKnown:
             bar.maximum = std::max<std::int64_t>(fileSize, 0);
             bar.position = 0;
             updateByteLabel();
             break;
-        case port::ProgressType::BatchFinished:
-        case port::ProgressType::FileCountKnown:
+        case ProgressType::BatchFinished:
+        case ProgressType::FileCountKnown:
             return;
     }
     changed();

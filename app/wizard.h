@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "app/about_port.h"
-#include "app/archiver_port.h"
 #include "app/shortenpath.h"
 #include "app/wizard_texts.h"
+#include "batch/archive_set.h"
+#include "batch/batch_run.h"
 #include "platform/toolkit.h"
 
 // A button's caption and state.
@@ -35,42 +36,57 @@ struct ArchiveEntry {
     bool ticked = true;
 };
 
-// Everything the view shows. Fixed captions are in wizard_texts.h.
+// One row of page 4's result list: an archive, its state, its counts and
+// the first reason; `details` holds every report, shown when it is selected.
+struct ResultRow {
+    std::string name;
+    std::string state;
+    std::string counts;
+    std::string reason;
+    std::string details;
+    bool failed = false;
+};
+
+// Everything the view shows, named by meaning; the view shows each field in
+// the control named in docs/ARCHITECTURE.md ("Names in the wizard"). Fixed
+// captions are in wizard_texts.h.
 struct WizardState {
     int page = 0;
     std::string windowCaption;
-    std::string titlelabel;
+    std::string title;
     std::array<std::string, 5> pageCaptions;
 
     // Page 0.
-    std::string edbordner;
-    bool CheckBox1 = false;
+    std::string sourceFolder;
+    bool includeSubfolders = false;
     // Page 1.
-    std::string dirlabel;
-    std::vector<ArchiveEntry> CheckListBox1;
+    std::string listedFolder;
+    std::vector<ArchiveEntry> archives;
     // Page 2.
-    std::string ebedir;
-    int RadioGroup1 = 1;
-    bool CheckBox2 = true;
-    bool CheckBox3 = false;
+    std::string baseFolder;
+    int targetLayout = 1;
+    bool useFolderNames = true;
+    bool overwrite = false;
     // Page 3.
-    std::string Label3 = wizardtext::Label3Start;
-    std::string zipnamelabel;
-    ProgressState ProgressBar2;
-    std::string Label7 = wizardtext::Label7Start;
-    std::string filenamelabel;
-    ProgressState ProgressBar3;
-    ButtonState ecbtn{wizardtext::ecbtn};
+    std::string archiveCounter = wizardtext::Label3Start;
+    std::string archiveName;
+    ProgressState archiveProgress;
+    std::string byteCounter = wizardtext::Label7Start;
+    std::string fileName;
+    ProgressState byteProgress;
+    ButtonState stopButton{wizardtext::ecbtn};
     // A second run inside the first would reset the first one's state, so
     // this button is never shown and extract() refuses to nest.
-    ButtonState Button2{wizardtext::Button2, true, false, false};
+    ButtonState secondRunButton{wizardtext::Button2, true, false, false};
     // Page 4.
-    std::string textlabel5;
+    std::string closingText;
+    std::vector<ResultRow> results;
+    ButtonState saveReportButton{wizardtext::savereportbtn, false};
     // Bottom band.
-    ButtonState infobtn{wizardtext::infobtn, false};
-    ButtonState zurueckbtn{wizardtext::zurueckbtn, false};
-    ButtonState weiterbtn{wizardtext::weiterbtn};
-    ButtonState cancelbtn{wizardtext::cancelbtn};
+    ButtonState infoButton{wizardtext::infobtn, false};
+    ButtonState backButton{wizardtext::zurueckbtn, false};
+    ButtonState nextButton{wizardtext::weiterbtn};
+    ButtonState cancelButton{wizardtext::cancelbtn};
 
     // The run.
     bool extractcancelled = false;
@@ -94,8 +110,9 @@ class WizardModel {
     enum Page { kFolderPage = 0, kFilesPage, kOptionsPage, kStatusPage, kDonePage, kPageCount };
 
     // `zipnameMeasure` measures texts in zipnamelabel's font.
-    WizardModel(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about,
+    WizardModel(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about,
                 const TextMeasure& zipnameMeasure);
+    ~WizardModel();
 
     const WizardState& state() const { return s_; }
     void setView(WizardView* view) { view_ = view; }
@@ -119,12 +136,12 @@ class WizardModel {
     void infobtnClick();
 
     // Input the view forwards as the user edits.
-    void setEdbordner(const std::string& text);
-    void setEbedir(const std::string& text);
-    void setCheckBox1(bool ticked);
-    void setCheckBox2(bool ticked);
-    void setCheckBox3(bool ticked);
-    void setRadioGroup1(int index);
+    void setSourceFolder(const std::string& text);
+    void setBaseFolder(const std::string& text);
+    void setIncludeSubfolders(bool ticked);
+    void setUseFolderNames(bool ticked);
+    void setOverwrite(bool ticked);
+    void setTargetLayout(int index);
     void setTick(std::size_t entry, bool ticked);
 
     // The archive list.
@@ -134,8 +151,12 @@ class WizardModel {
 
     // The batch run and its progress handler.
     void extract();
-    void Archiver1Progress(port::ProgressType kind, const std::string& filename,
-                           std::int64_t fileSize);
+    void Archiver1Progress(ProgressType kind, const std::string& filename, std::int64_t fileSize);
+
+    // The last run's results, and its report written to `file` (plain
+    // UTF-8); a failure is told in a box and answered false.
+    const BatchResult& lastResult() const { return lastResult_; }
+    bool saveReport(const std::string& file);
 
   private:
     void pWeiter();
@@ -148,17 +169,22 @@ class WizardModel {
     void startRun();
     void restart();
 
-    std::string baseFolder() const;
-    ExtrOptionSet chosenOptions() const;
-    void runArchives(const std::string& base, int& started, int& failed);
-    void startArchive(const ArchiveEntry& entry, const std::string& base, int started);
-    void closeRun(const std::string& base, int started, int failed, bool broken);
+    class RunObserver;
+    std::string runBaseFolder() const;
+    BatchSettings runSettings() const;
+    std::vector<BatchItem> tickedItems() const;
+    void archiveStarting(int number, const ArchiveResult& archive);
+    void closeRun(const std::string& base, bool broken);
+    void closingText(const std::string& base, bool broken);
+    void fillResultList();
     void updateByteLabel();
 
     Toolkit& toolkit_;
-    ArchiverPort& archiver_;
+    BatchArchiver& archiver_;
     AboutPort& about_;
     const TextMeasure& zipnameMeasure_;
     WizardView* view_ = nullptr;
     WizardState s_;
+    std::vector<BatchItem> items_;  // one per entry of CheckListBox1
+    BatchResult lastResult_;
 };

@@ -37,6 +37,8 @@ inline constexpr const char* ecbtn = "Entpacken abbrechen";
 inline constexpr const char* Button2 = "Button2";
 inline constexpr const char* Label3Start = "Zip-Datei 0 von 0 bearbeitet";
 inline constexpr const char* Label7Start = "0 von 0 Bytes entpackt";
+// Page 4.
+inline constexpr const char* savereportbtn = "Protokoll speichern…";
 // Bottom band.
 inline constexpr const char* infobtn = "&Info";
 inline constexpr const char* zurueckbtn = "&Zurück";
@@ -58,6 +60,7 @@ inline constexpr const char* kStoppedText = "Sie haben den Entpackvorgang abgebr
 inline constexpr const char* kBrokenText =
     "Der Entpackvorgang wurde wegen eines Fehlers vorzeitig beendet.";
 inline constexpr const char* kUnknownRunError = "Unbekannter Fehler beim Entpacken.";
+inline constexpr const char* kReportNotSaved = "Protokoll kann nicht gespeichert werden: ";
 
 // Folder chooser.
 inline constexpr const char* kChooserTitle = "Select Dir";

@@ -1,6 +1,7 @@
 // Measures raw Deflate decoding and CRC-32 speed of zlib, libdeflate, ISA-L
 // (and the engine's own Deflate64 decoder in Deflate mode) on the deflated
-// entries of the benchmark corpus. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
+// entries of the benchmark corpus, then the old DOS methods' decoders next to
+// the peers. Usage: rbx_codec_bench CORPUS_DIR [RUNS]
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/old_methods_bench.h"
 #include "bench/zip_entries.h"
 #include "engine/codecs/deflate64.h"
 
@@ -248,5 +250,22 @@ int main(int argc, char** argv) {
         "ISA-L crc32_gzip_refl",
         [](const auto& b) { return crc32_gzip_refl(0, b.data(), b.size()); }, buffer, expected,
         runs);
+
+    // The old DOS methods over the first 16 MB of the corpus's files.
+    std::vector<std::vector<uint8_t>> files;
+    size_t taken = 0;
+    for (const auto& entry : entries) {
+        if (taken + entry.size > (16u << 20)) {
+            break;
+        }
+        size_t actual = 0;
+        auto* decompressor = libdeflate_alloc_decompressor();
+        libdeflate_deflate_decompress(decompressor, entry.data.data(), entry.data.size(),
+                                      scratch.data(), entry.size, &actual);
+        libdeflate_free_decompressor(decompressor);
+        files.emplace_back(scratch.begin(), scratch.begin() + actual);
+        taken += actual;
+    }
+    bench::measureOldMethods(files, runs);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "cli/cli_texts.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
+// PKWARE strong encryption, which the engine refuses.
+constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
 
 // The component's boxes are not shown during a listing: every report arrives
 // through OnMessage with its id and is printed there. Questions (disk
@@ -58,40 +61,18 @@ void printTotals(const std::vector<ZipDirEntry>& entries, std::ostream& out) {
 }  // namespace
 
 std::string methodName(std::uint16_t method, std::uint16_t flags) {
-    std::string name;
-    switch (method) {
-        case 0:
-            name = "Stored";
-            break;
-        case 8:
-            name = "Deflate";
-            break;
-        case 9:
-            name = "Deflate64";
-            break;
-        case 12:
-            name = "BZip2";
-            break;
-        case 14:
-            name = "LZMA";
-            break;
-        case 93:
-            name = "Zstd";
-            break;
-        case 95:
-            name = "XZ";
-            break;
-        case 98:
-            name = "PPMd";
-            break;
-        case 99:
-            name = "AES";
-            break;
-        default:
-            name = "Methode " + std::to_string(method);
-            break;
+    static const std::map<std::uint16_t, const char*> names = {
+        {0, "Stored"},       {1, "Shrink"},     {2, "Reduce1"},  {3, "Reduce2"}, {4, "Reduce3"},
+        {5, "Reduce4"},      {6, "Implode"},    {7, "Tokenize"}, {8, "Deflate"}, {9, "Deflate64"},
+        {10, "DCL-Implode"}, {12, "BZip2"},     {14, "LZMA"},    {16, "CMPSC"},  {18, "Terse"},
+        {19, "LZ77z"},       {20, "Zstd(alt)"}, {93, "Zstd"},    {94, "MP3"},    {95, "XZ"},
+        {96, "JPEG"},        {97, "WavPack"},   {98, "PPMd"},    {99, "AES"}};
+    const auto known = names.find(method);
+    std::string name = known != names.end() ? known->second : "Methode " + std::to_string(method);
+    if ((flags & kFlagEncrypted) == 0) {
+        return name;
     }
-    return (flags & kFlagEncrypted) != 0 ? name + "*" : name;
+    return (flags & kFlagStrongEncryption) != 0 ? name + "*stark" : name + "*";
 }
 
 std::string dosDateTime(std::uint16_t date, std::uint16_t time) {

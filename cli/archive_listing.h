@@ -13,7 +13,9 @@
 // One listing line: size, compressed size, method, CRC-32, date and time, name.
 std::string listingLine(const ZipDirEntry& entry);
 
-// "Deflate", "Stored", ... or "Methode N"; "*" marks an encrypted entry.
+// "Deflate", "Stored", "Shrink", ... for every method number the ZIP format
+// assigns, else "Methode N"; "*" marks an encrypted entry, "*stark" one under
+// PKWARE strong encryption.
 std::string methodName(std::uint16_t method, std::uint16_t flags);
 
 // "TT.MM.JJJJ hh:mm:ss" from an MS-DOS date and time.

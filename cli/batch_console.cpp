@@ -16,17 +16,9 @@ void BatchConsole::printLine(const std::string& text) {
     inner_.showMessage(printable(text));
 }
 
-bool BatchConsole::takeShown(const std::string& text) {
-    bool shown = shownPending_ && lastShown_ == text;
-    shownPending_ = false;
-    return shown;
-}
-
 void BatchConsole::showMessage(const std::string& text) {
     progress_.clear();
     inner_.showMessage(printable(text));
-    lastShown_ = text;
-    shownPending_ = true;
 }
 
 bool BatchConsole::askYesNo(const std::string& text) {

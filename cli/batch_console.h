@@ -22,10 +22,6 @@ class BatchConsole : public Toolkit {
     // A line of the run's own, under the current archive's prefix.
     void printLine(const std::string& text);
 
-    // True when the last box shown was `text`; a box is matched only once,
-    // so the run prints every report exactly once.
-    bool takeShown(const std::string& text);
-
     void setPumpHandler(void (*handler)(void*), void* context) {
         inner_.setPumpHandler(handler, context);
     }
@@ -42,6 +38,4 @@ class BatchConsole : public Toolkit {
   private:
     ConsoleToolkit inner_;
     ProgressLine& progress_;
-    std::string lastShown_;
-    bool shownPending_ = false;
 };

@@ -1,18 +1,19 @@
 // The batch mode of the command line: see batch_mode.h.
 #include "cli/batch_mode.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "batch/archive_set.h"
+#include "batch/batch_run.h"
+#include "batch/zip_batch_archiver.h"
 #include "cli/batch_console.h"
-#include "cli/batch_run.h"
+#include "cli/batch_printer.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt.h"
+#include "cli/printable.h"
 #include "cli/progress_line.h"
-#include "cli/zip_batch_archiver.h"
 #include "platform/volumes/linux_volumes.h"
 #include "support/cdialog.h"
 #include "support/cfile.h"
@@ -20,26 +21,6 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-
-// The extraction changes the process's current folder for every archive and
-// leaves it there; the caller gets its own back when the run is over.
-class CurrentFolderGuard {
-  public:
-    CurrentFolderGuard() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~CurrentFolderGuard() {
-        if (fd_ >= 0) {
-            if (::fchdir(fd_) != 0) {
-                // Nothing sensible is left to do: the run is over either way.
-            }
-            ::close(fd_);
-        }
-    }
-    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
-    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
-
-  private:
-    int fd_;
-};
 
 // A folder made absolute against the current folder, once, before the
 // extraction of the first archive moves the current folder elsewhere.
@@ -71,6 +52,18 @@ bool resolvePassword(const CliOptions& options, const CliStreams& streams, std::
     return read;
 }
 
+// Writes the run's report; a failure is told on the error stream and
+// makes the exit status 1 (the report was asked for).
+bool writeReport(const std::string& file, const BatchResult& result, const CliStreams& streams) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << batchReportText(result);
+    out.close();
+    if (out)
+        return true;
+    streams.err << "ravelbox: " << clitext::kReportNotWritten << printable(file, false) << '\n';
+    return false;
+}
+
 }  // namespace
 
 int runBatchMode(const CliOptions& options, const CliStreams& streams) {
@@ -80,18 +73,20 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
         return usageError(streams, clitext::kFolderNotFound);
 
     BatchSettings settings;
-    settings.source = absoluteFolder(options.source);
-    settings.base = options.dest.empty() ? settings.source : absoluteFolder(options.dest);
+    settings.sourceFolder = absoluteFolder(options.source);
+    settings.baseFolder =
+        options.dest.empty() ? settings.sourceFolder : absoluteFolder(options.dest);
     settings.layout = options.layout;
     settings.folderNames = options.folderNames;
     settings.overwrite = options.overwrite;
 
-    std::vector<std::string> archives = listArchives(settings.source, options.recurse);
-    if (archives.empty())
+    std::vector<BatchItem> items = listBatchItems(settings.sourceFolder, options.recurse);
+    if (items.empty())
         return usageError(streams, clitext::kNoArchives);
-    forcedirs(settings.base);
-    if (!direxists(settings.base))
-        return usageError(streams, clitext::kBaseNotCreated + settings.base);
+    forcedirs(settings.baseFolder);
+    if (!direxists(settings.baseFolder))
+        return usageError(streams,
+                          clitext::kBaseNotCreated + printable(settings.baseFolder, false));
     if (!resolvePassword(options, streams, settings.password))
         return usageError(streams, clitext::kNoPasswordInput);
 
@@ -100,11 +95,19 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     BatchConsole console(streams.terminalIn, streams.err, progress);
     LinuxVolumes volumes;
     ZipBatchArchiver archiver(console, volumes);
-    CurrentFolderGuard keepCurrentFolder;
-    InterruptGuard interrupts;
-    BatchRun run(archiver, console, progress, [] { return interruptCount(); });
-    BatchOutcome outcome = run.run(settings, archives);
+    InterruptGuard signals;
+    auto interrupts = [] { return InterruptState{interruptCount(), terminatingSignal()}; };
+    ConsoleBatchObserver observer(console, progress, interrupts);
+    console.setPumpHandler(
+        [](void* self) { static_cast<ConsoleBatchObserver*>(self)->checkInterrupts(); }, &observer);
+    BatchExtractor extractor(archiver, observer);
+    BatchResult result = extractor.run(settings, items);
+    console.setPumpHandler(nullptr, nullptr);
     if (!options.quiet)
-        streams.out << batchSummary(outcome) << std::flush;
-    return outcome.exitCode();
+        streams.out << batchSummary(result) << std::flush;
+    int exitCode = batchExitCode(result, interrupts());
+    if (!options.reportFile.empty() && !writeReport(options.reportFile, result, streams) &&
+        exitCode == 0)
+        exitCode = 1;
+    return exitCode;
 }

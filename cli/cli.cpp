@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,10 +14,11 @@
 #include "cli/batch_mode.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
-#include "cli/zip_batch_archiver.h"
+#include "cli/printable.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
 #include "zip/ZipArch.h"
+#include "zip/ZipEngineLink.h"
 
 #ifndef RAVELBOX_VERSION
 #define RAVELBOX_VERSION "0"
@@ -32,7 +34,7 @@ constexpr const char* kHelp =
     "  ravelbox --batch ORDNER [Optionen]\n"
     "                                 alle *.zip in ORDNER ohne Fenster entpacken\n"
     "  ravelbox --list ARCHIV         Inhalt einer Zip-Datei anzeigen\n"
-    "  ravelbox --help | --version\n"
+    "  ravelbox -h | --help | -V | --version\n"
     "\n"
     "Optionen für --batch:\n"
     "  -r, --recurse                  auch Unterordner durchsuchen (inklusive Subdirs)\n"
@@ -44,22 +46,38 @@ constexpr const char* kHelp =
     "  -p, --password PASSWORT        Passwort für verschlüsselte Dateien;\n"
     "                                 \"-\" fragt es auf dem Terminal ab\n"
     "  -q, --quiet                    keine Fortschrittsanzeige, keine Zusammenfassung\n"
+    "  --report DATEI                 Protokoll des Laufs (UTF-8) in DATEI schreiben\n"
     "\n"
-    "Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab.\n"
-    "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei, 2 falscher Aufruf\n"
-    "oder Ordner abgelehnt, 130 durch Strg+C angehalten.\n";
+    "Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab;\n"
+    "SIGTERM und SIGHUP brechen sie sofort ab.\n"
+    "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei oder nichts\n"
+    "geschrieben, 2 falscher Aufruf oder Ordner abgelehnt, 128 + Signal bei Abbruch\n"
+    "(130 durch Strg+C).\n";
+
+// The libraries the loaded engine decodes with; empty for an engine without
+// that optional entry.
+std::string engineLibraries() {
+    auto entry = reinterpret_cast<GetUnpackerLibrariesFn>(
+        ZipEngineLink::FindEngineEntry(ZipEngineLink::EngineModule, "GetUnpackerLibraries"));
+    return entry != nullptr ? entry() : "";
+}
 
 void printVersion(const CliStreams& streams) {
     ConsoleToolkit toolkit(nullptr, streams.err);
     LinuxVolumes volumes;
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetUnattended(true);  // a missing engine is told as version 0 below
-    archiver.SetDLLDirectory(ZipBatchArchiver::ProgramFolder());
+    archiver.SetDLLDirectory(ZipEngineLink::ProgramFolder());
+    archiver.LoadEngine();
     std::int32_t engine = archiver.QueryEngineVersion();
+    std::string libraries = engineLibraries();
+    archiver.UnloadEngine();
     streams.out << "ravelbox " << RAVELBOX_VERSION << '\n'
                 << "Archivkomponente " << archiver.VersionInfo() << '\n'
                 << "Entpack-Engine " << (engine != 0 ? std::to_string(engine) : "nicht gefunden")
                 << '\n';
+    if (!libraries.empty())
+        streams.out << "Bibliotheken der Engine: " << libraries << '\n';
 }
 
 int runListMode(const CliOptions& options, const CliStreams& streams) {
@@ -68,9 +86,17 @@ int runListMode(const CliOptions& options, const CliStreams& streams) {
         return kExitUsage;
     }
     LinuxVolumes volumes;
-    // The reader passes over a missing file without a word.
-    if (!volumes.fileExists(options.archive)) {
-        streams.err << "ravelbox: " << clitext::kArchiveNotFound << options.archive << '\n';
+    // The reader passes over a missing file without a word, and opening a
+    // FIFO would wait for a writer for ever.
+    struct stat info {};
+    if (::stat(options.archive.c_str(), &info) != 0) {
+        streams.err << "ravelbox: " << clitext::kArchiveNotFound
+                    << printable(options.archive, false) << '\n';
+        return kExitUsage;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        streams.err << "ravelbox: " << clitext::kNotARegularFile
+                    << printable(options.archive, false) << '\n';
         return kExitUsage;
     }
     ConsoleToolkit questions(streams.terminalIn, streams.err);

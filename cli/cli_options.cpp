@@ -9,7 +9,7 @@
 namespace {
 
 // The options that take a value, in their short and long spellings.
-enum class ValueOption { None, Batch, List, Dest, Layout, Password };
+enum class ValueOption { None, Batch, List, Dest, Layout, Password, Report };
 
 struct OptionName {
     const char* shortName;
@@ -20,7 +20,7 @@ struct OptionName {
 constexpr OptionName kValueOptions[] = {
     {nullptr, "--batch", ValueOption::Batch},    {nullptr, "--list", ValueOption::List},
     {"-d", "--dest", ValueOption::Dest},         {nullptr, "--layout", ValueOption::Layout},
-    {"-p", "--password", ValueOption::Password},
+    {"-p", "--password", ValueOption::Password}, {nullptr, "--report", ValueOption::Report},
 };
 
 // Splits "--name=value" into its name and value.
@@ -57,7 +57,7 @@ class Parser {
             SplitArgument arg = splitArgument(args_[pos_]);
             if (arg.name == "-h" || arg.name == "--help")
                 return only(CliMode::Help);
-            if (arg.name == "--version")
+            if (arg.name == "-V" || arg.name == "--version")
                 return only(CliMode::Version);
             ValueOption kind = valueOptionOf(arg.name);
             if (kind != ValueOption::None) {
@@ -117,6 +117,9 @@ class Parser {
             case ValueOption::Password:
                 o.password = value;
                 o.passwordGiven = true;
+                break;
+            case ValueOption::Report:
+                o.reportFile = value;
                 break;
             case ValueOption::None:
                 break;

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-enum class CliMode { Help, Version, Batch, List };
+#include "batch/batch_settings.h"
 
-// Where each archive is unpacked: into the base folder itself, or into a
-// folder of its own (the archive's name without extension) below it.
-enum class TargetLayout { Base, PerArchive };
+enum class CliMode { Help, Version, Batch, List };
 
 struct CliOptions {
     CliMode mode = CliMode::Help;
@@ -23,6 +21,7 @@ struct CliOptions {
     bool passwordGiven = false;
     std::string password;  // "-" asks for it on the terminal
     bool quiet = false;
+    std::string reportFile;  // --report: where the run's report is written
 };
 
 // The outcome of parsing: the options, or the German text of the first

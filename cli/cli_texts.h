@@ -19,11 +19,11 @@ inline constexpr const char* kTwoModes = "--batch und --list schließen einander
 inline constexpr const char* kStrayArgument = "Unerwartetes Argument: ";
 inline constexpr const char* kNoArchiveNamed = "Keine Zip-Datei angegeben!";
 inline constexpr const char* kArchiveNotFound = "Zip-Datei nicht gefunden: ";
+inline constexpr const char* kNotARegularFile =
+    "Keine reguläre Datei (Ordner, FIFO, Gerät oder Socket): ";
+inline constexpr const char* kReportNotWritten = "Protokoll kann nicht geschrieben werden: ";
 inline constexpr const char* kSeeHelp = "Hilfe: ravelbox --help";
 inline constexpr const char* kBaseNotCreated = "Zielverzeichnis kann nicht angelegt werden: ";
-inline constexpr const char* kTargetNotCreated =
-    "Zielverzeichnis der Zip-Datei kann nicht angelegt werden: ";
-inline constexpr const char* kNoDriver = "Das Entpacken ist in diesem Build nicht enthalten.";
 inline constexpr const char* kPasswordPrompt = "Passwort: ";
 inline constexpr const char* kNoPasswordInput = "Kein Passwort eingegeben!";
 
@@ -35,9 +35,6 @@ inline constexpr const char* kSecondInterrupt = "Die laufende Zip-Datei wird abg
 // Summary.
 inline constexpr const char* kArchiveSingular = "Zip-Datei";
 inline constexpr const char* kArchivePlural = "Zip-Dateien";
-inline constexpr const char* kUnpacked = " entpackt";
-inline constexpr const char* kWithErrors = " mit Fehlern: ";
-inline constexpr const char* kNoErrors = ", keine Fehler";
 inline constexpr const char* kCancelledArchive = "Abgebrochen: ";
 inline constexpr const char* kSkipped = " übersprungen";
 inline constexpr const char* kTargetFolder = "Zielverzeichnis: ";

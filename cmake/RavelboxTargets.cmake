@@ -1,9 +1,33 @@
-# Compile settings every Ravelbox target links: warnings as errors and,
-# in the sanitizer build, ASan + UBSan.
+# Compile settings every Ravelbox target links: warnings (as errors in
+# developer and CI builds), paths kept out of the binaries, and, in the
+# sanitizer build, ASan + UBSan.
 
 add_library(ravelbox_options INTERFACE)
-target_compile_options(ravelbox_options INTERFACE -Wall -Wextra -Werror)
+target_compile_options(ravelbox_options INTERFACE -Wall -Wextra)
 target_include_directories(ravelbox_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# A distribution builds with its own flags and a newer compiler may warn
+# where ours did not: only our own builds (`make test`, CI) stop on a warning.
+if(RAVELBOX_WERROR)
+  target_compile_options(ravelbox_options INTERFACE -Werror)
+endif()
+
+# Reproducible builds: the source and build folders do not reach file names
+# in debug data or __FILE__, so two builds in different folders give the same
+# bytes. The build folder comes second so it wins where it lies inside the
+# source folder.
+target_compile_options(ravelbox_options INTERFACE
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+  -ffile-prefix-map=${PROJECT_BINARY_DIR}=./build)
+
+# With clang the sanitizer runtimes are linked into programs only, so a
+# sanitized shared library has undefined symbols until a program loads it.
+# RAVELBOX_SANITIZER_RUNTIME_IN_LIBRARIES tells whether a shared library may
+# still be linked with -Wl,--no-undefined.
+set(RAVELBOX_SANITIZER_RUNTIME_IN_LIBRARIES ON)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (RAVELBOX_SANITIZE OR RAVELBOX_FUZZ))
+  set(RAVELBOX_SANITIZER_RUNTIME_IN_LIBRARIES OFF)
+endif()
 
 if(RAVELBOX_SANITIZE)
   target_compile_options(ravelbox_options INTERFACE

@@ -12,6 +12,12 @@
 #include "engine/codecs/deflate64.h"
 #define RAVELBOX_HAS_DEFLATE64 1
 #endif
+#if __has_include("engine/codecs/shrink.h")
+#include "engine/codecs/implode.h"
+#include "engine/codecs/reduce.h"
+#include "engine/codecs/shrink.h"
+#define RAVELBOX_HAS_OLD_METHODS 1
+#endif
 #if __has_include("engine/codecs/zipcrypto.h") && __has_include("engine/codecs/winzip_aes.h")
 #include "engine/codecs/winzip_aes.h"
 #include "engine/codecs/zipcrypto.h"
@@ -32,6 +38,17 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e) {
     switch (e.effectiveMethod()) {
         case 0:
             return makeStoredStage();
+#ifdef RAVELBOX_HAS_OLD_METHODS
+        case 1:
+            return std::make_unique<ShrinkDecoder>(e.uncompressedSize);
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return std::make_unique<ReduceDecoder>(e.effectiveMethod() - 1u, e.uncompressedSize);
+        case 6:
+            return std::make_unique<ImplodeDecoder>(e.flags, e.uncompressedSize);
+#endif
         case 8:
             return makeInflateStage();
 #ifdef RAVELBOX_HAS_DEFLATE64

@@ -11,6 +11,9 @@
 #if __has_include("engine/codecs/deflate64.h")
 #define RAVELBOX_HAS_DEFLATE64 1
 #endif
+#if __has_include("engine/codecs/shrink.h")
+#define RAVELBOX_HAS_OLD_METHODS 1
+#endif
 
 namespace unpacker {
 namespace {
@@ -108,11 +111,21 @@ bool methodSupported(uint16_t method) {
         case 9:
             return true;
 #endif
+#ifdef RAVELBOX_HAS_OLD_METHODS
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            return true;
+#endif
         default:
             return false;
     }
 }
 
+// Every method number the ZIP format assigns, decoded or not.
 const char* methodName(uint16_t method) {
     switch (method) {
         case 0:
@@ -120,12 +133,17 @@ const char* methodName(uint16_t method) {
         case 1:
             return "Shrink";
         case 2:
+            return "Reduce, Faktor 1";
         case 3:
+            return "Reduce, Faktor 2";
         case 4:
+            return "Reduce, Faktor 3";
         case 5:
-            return "Reduce";
+            return "Reduce, Faktor 4";
         case 6:
             return "Implode";
+        case 7:
+            return "Tokenizing";
         case 8:
             return "Deflate";
         case 9:
@@ -136,10 +154,14 @@ const char* methodName(uint16_t method) {
             return "bzip2";
         case 14:
             return "LZMA";
+        case 16:
+            return "IBM z/OS CMPSC";
         case 18:
             return "IBM TERSE";
         case 19:
-            return "IBM LZ77";
+            return "IBM LZ77 z";
+        case 20:
+            return "Zstandard (alte Nummer)";
         case 93:
             return "Zstandard";
         case 94:

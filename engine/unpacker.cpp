@@ -15,6 +15,7 @@
 
 #include "engine/extraction.h"
 #include "engine/job_settings.h"
+#include "engine/library_versions.h"
 #include "engine/messages.h"
 #include "engine/names.h"
 #include "engine/target_folder.h"
@@ -168,4 +169,8 @@ extern "C" UNPACKER_EXPORT int32_t UnpackerExec(void* job) {
 
 extern "C" UNPACKER_EXPORT int32_t GetUnpackerVersion(void) {
     return unpacker::kEngineVersion;
+}
+
+extern "C" UNPACKER_EXPORT const char* GetUnpackerLibraries(void) {
+    return unpacker::libraryVersions();
 }

@@ -112,8 +112,15 @@ typedef int32_t (*UnpackerExecFn)(void* job);
 /* The engine's version number: 152 or more. */
 typedef int32_t (*GetUnpackerVersionFn)(void);
 
+/* Optional entry, looked up by name: the libraries the engine decodes with
+ * and their versions, one line of UTF-8 text ("ISA-L 2.30.0, bzip2 1.0.8,
+ * ..."), owned by the engine and valid while it is loaded. Callers that do
+ * not find it simply show no library versions. */
+typedef const char* (*GetUnpackerLibrariesFn)(void);
+
 int32_t UnpackerExec(void* job);
 int32_t GetUnpackerVersion(void);
+const char* GetUnpackerLibraries(void);
 
 #ifdef __cplusplus
 }

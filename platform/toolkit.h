@@ -15,7 +15,7 @@ enum class BoxAnswer { Ok, Cancel, Yes, No, Failed };
 enum class ScreenCursor { Default = 0, Hourglass = -11 };
 
 class Toolkit {
-public:
+  public:
     virtual ~Toolkit() = default;
 
     // The application's title: the caption of every box.

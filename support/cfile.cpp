@@ -1,5 +1,5 @@
-// Path helpers, folder creation, the recursive file search and the shared
-// folder: see cfile.h.
+// Path helpers, folder creation and the recursive file search: see cfile.h.
+// The shared folder, which needs the settings store, is in cfile_shareddir.cpp.
 #include "support/cfile.h"
 
 #include <sys/stat.h>
@@ -7,14 +7,11 @@
 #include <set>
 
 #include "platform/files/folderlisting.h"
-#include "support/csetting.h"
 #include "support/cstring.h"
 
 namespace {
 
 const char kSeparator = '/';
-const char* const kSystemCommonFiles = "/usr/local/share";
-const char* const kSharedFolderName = "QMS Shared";
 
 bool endswithseparator(const std::string& path) {
     return !path.empty() && path.back() == kSeparator;
@@ -47,27 +44,6 @@ void searchfolder(FileSearch& search, const std::string& subpath) {
         std::string name = subpath + entry.name;
         search.list.push_front(search.relative ? name : search.root + name);
     }
-}
-
-// A configured folder is used only when it is absolute: a relative one would
-// make the shared folder, where a library is loaded from, depend on the
-// current folder.
-bool isabsolutefolder(const std::string& path) {
-    return !path.empty() && path.front() == '/';
-}
-
-std::string makercommonfiles(SettingsStore& store) {
-    if (!openmakerkey(store, "Paths", "", KeyMode::OpenExisting))
-        return std::string();
-    return store.readText("QMCommonFiles");
-}
-
-std::string systemcommonfiles(SettingsStore& store) {
-    store.setRoot(SettingsRoot::MachineWide);
-    if (!store.openKey("/Software/Microsoft/Windows/CurrentVersion", KeyMode::OpenExisting)) {
-        return std::string();
-    }
-    return store.readText("CommonFilesDir");
 }
 
 }  // namespace
@@ -111,20 +87,4 @@ void findfiles(const std::string& folder, const std::string& pattern, std::deque
     std::string proper = split == std::string::npos ? pattern : pattern.substr(split + 1);
     FileSearch search{trailingbackslash(folder, true), proper, list, relative, recurse, {}};
     searchfolder(search, subpath);
-}
-
-std::string commonfilesdir() {
-    SettingsStore store;
-    std::string maker = makercommonfiles(store);
-    if (isabsolutefolder(maker))
-        return maker;
-    std::string system = systemcommonfiles(store);
-    if (isabsolutefolder(system))
-        return system;
-    return kSystemCommonFiles;
-}
-
-std::string shareddir() {
-    std::string common = commonfilesdir();
-    return trailingbackslash(common, true) + kSharedFolderName;
 }

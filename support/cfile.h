@@ -29,8 +29,11 @@ std::string stripext(const std::string& name);
 void findfiles(const std::string& folder, const std::string& pattern, std::deque<std::string>& list,
                bool relative, bool recurse);
 
+// The two functions below read the machine-wide settings store; they are in
+// the library ravelbox_support, the others in ravelbox_support_core.
+
 // The common-files folder: the maker's, else the system's, from the
-// machine-wide settings; "/usr/local/share" when neither names an absolute
+// machine-wide settings; "/usr/local/lib" when neither names an absolute
 // folder. Throws SettingsReadError when one of them holds a non-text value.
 std::string commonfilesdir();
 

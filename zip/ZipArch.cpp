@@ -67,8 +67,14 @@ void TZipArchiver::ReportMessage(int id) {
     lastErrorCode_ = id;
     if (!unattended_)
         toolkit_.showMessage(message);
+    FireComponentReport(id, message);
     if (OnMessage)
         OnMessage(*this, 0, message);
+}
+
+void TZipArchiver::FireComponentReport(int id, const std::string& text) {
+    if (OnReport)
+        OnReport(*this, ZipReport{ReportOrigin::Component, id, SeverityOfComponentId(id), text});
 }
 
 std::string TZipArchiver::LoadMessageText(int id, const std::string& fallback) const {
@@ -81,6 +87,7 @@ void TZipArchiver::ReportException(const EZipArchiver& e) {
         toolkit_.showMessage(e.Message());
     lastErrorCode_ = e.MessageId();
     lastMessage_ = e.Message();
+    FireComponentReport(e.MessageId(), e.Message());
     if (OnMessage)
         OnMessage(*this, 0, e.Message());
 }

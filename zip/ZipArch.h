@@ -17,6 +17,7 @@
 #include "platform/volumes/volumes.h"
 #include "zip/ZipInput.h"
 #include "zip/ZipRecords.h"
+#include "zip/ZipReport.h"
 #include "zip/ZipTexts.h"
 
 // A set of enumeration members stored as bits: member n is bit n.
@@ -124,6 +125,7 @@ class TZipArchiver {
                                               const std::string& filename, std::int64_t fileSize)>;
     using TMessageEvent =
         std::function<void(TZipArchiver& sender, int errCode, const std::string& message)>;
+    using TReportEvent = std::function<void(TZipArchiver& sender, const ZipReport& report)>;
 
     TZipArchiver(Toolkit& toolkit, VolumeSystem& volumes);
     ~TZipArchiver();
@@ -134,6 +136,9 @@ class TZipArchiver {
     TNotifyEvent OnDirUpdate;
     TProgressEvent OnProgress;
     TMessageEvent OnMessage;
+    // Every report of the component and every engine message, with its
+    // origin, id and weight; fired just before OnMessage.
+    TReportEvent OnReport;
 
     // Published properties.
     bool Verbose() const { return verbose_; }
@@ -224,6 +229,8 @@ class TZipArchiver {
     void ReportMessage(int id);
     std::string LoadMessageText(int id, const std::string& fallback) const;
     void ReportException(const EZipArchiver& e);
+    // Fires OnReport for a report of the component's own message table.
+    void FireComponentReport(int id, const std::string& text);
     void ClearEntries();
 
     // The directory reader.
@@ -359,6 +366,7 @@ class TZipArchiver {
   private:
     friend class SpanRejoin;
 
+    void ReportTargetUnusable(const std::string& reason);
     void FillEngineJob(EngineJobStorage& job, const std::string& archiveName);
     void RunEngineJob(const std::string& archiveName, std::int32_t version);
     std::int32_t HandleEngineCallback(const UnpackerCallbackRecord& record);

@@ -9,7 +9,8 @@
 namespace ZipEngineLink {
 
 // The file name of the engine library, looked up in DLLDirectory first and
-// then through the usual library search (the program's run path included).
+// then beside the program, then in the installed program's private library
+// folder (platform/install_layout.h), then through the usual library search.
 inline constexpr const char* EngineLibraryName = "libunpacker.so";
 
 // Null while no engine is loaded; the entries are meaningful only while it is not.

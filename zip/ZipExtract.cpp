@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
+#include "platform/install_layout.h"
 #include "zip/ZipArch.h"
 #include "zip/ZipCodePage.h"
 #include "zip/ZipEngineLink.h"
@@ -159,11 +162,13 @@ void TZipArchiver::LoadEngine() {
         if (IsRegularFile(candidate))
             path = candidate;
     }
-    if (path.empty()) {
-        const std::string folder = ZipEngineLink::ProgramFolder();
-        const std::string besideProgram = folder + "/" + ZipEngineLink::EngineLibraryName;
-        if (!folder.empty() && IsRegularFile(besideProgram))
-            path = besideProgram;
+    // Beside the program (the build tree), then in the installed program's
+    // private library folder.
+    const std::string folder = ZipEngineLink::ProgramFolder();
+    for (const std::string& place : {folder, folder + "/" + kPrivateLibraryFolderFromProgram}) {
+        const std::string candidate = place + "/" + ZipEngineLink::EngineLibraryName;
+        if (path.empty() && !folder.empty() && IsRegularFile(candidate))
+            path = candidate;
     }
     if (path.empty())
         path = ZipEngineLink::EngineLibraryName;
@@ -261,8 +266,12 @@ void TZipArchiver::RunExtraction() {
     }
     archiveName = AbsoluteName(archiveName);
 
-    if (!extrBaseDir_.empty() && IsFolder(extrBaseDir_) && chdir(extrBaseDir_.c_str()) != 0) {
-        // The engine then writes into the folder that stays current.
+    // The engine writes relative to the current folder: when the target
+    // cannot be entered, nothing is unpacked rather than unpacked elsewhere.
+    if (!extrBaseDir_.empty() && chdir(extrBaseDir_.c_str()) != 0) {
+        const int error = errno;
+        ReportTargetUnusable(std::strerror(error));
+        return;
     }
 
     const std::int32_t version = QueryEngineVersion();
@@ -273,6 +282,20 @@ void TZipArchiver::RunExtraction() {
     }
     fSpecArgs_.clear();
     engineJob_ = nullptr;
+}
+
+void TZipArchiver::ReportTargetUnusable(const std::string& reason) {
+    const std::string text =
+        FormatMessageText(LoadMessageText(ZipMessage::TargetUnusable,
+                                          "Zielverzeichnis %s kann nicht benutzt werden: %s"),
+                          {"\"" + extrBaseDir_ + "\"", reason});
+    lastMessage_ = text;
+    lastErrorCode_ = ZipMessage::TargetUnusable;
+    if (!unattended_)
+        toolkit_.showMessage(text);
+    FireComponentReport(ZipMessage::TargetUnusable, text);
+    if (OnMessage)
+        OnMessage(*this, 0, text);
 }
 
 void TZipArchiver::RunEngineJob(const std::string& archiveName, std::int32_t version) {
@@ -362,6 +385,9 @@ void TZipArchiver::DispatchEngineAction(const UnpackerCallbackRecord& record) {
                 lastErrorCode_ = record.MessageCode & 255;
                 lastFullErrorCode_ = record.MessageCode;
             }
+            if (OnReport)
+                OnReport(*this, ZipReport{ReportOrigin::Engine, record.MessageCode,
+                                          SeverityOfEngineCode(record.MessageCode), text});
             if (OnMessage)
                 OnMessage(*this, record.MessageCode, text);
             break;

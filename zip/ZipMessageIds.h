@@ -40,6 +40,8 @@ enum ZipMessageId : std::int32_t {
     UnpackerFatal = 10501,
     MaybeNotAllExtracted = 10502,
     UnpackerWithoutStreams = 10503,
+    // The folder to unpack into cannot be entered; nothing was unpacked.
+    TargetUnusable = 10504,
 
     // The packing engine (not used here).
     PackerLoaded = 10601,

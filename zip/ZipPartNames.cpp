@@ -62,10 +62,12 @@ bool TZipArchiver::SplitPartNaming(const std::string& name) {
     if (!IsZipExtension(parts.extension))
         return false;
     // A name.zip is the last split part when name.z01 is there and no
-    // numbered first part is.
+    // numbered first part is. A stem ending in 001 (photos2001.zip) names
+    // itself as "first numbered part": that is no numbered set.
     const bool upper = UpperCaseExtension(parts.extension);
+    const std::string numberedFirst = PartFileName(name, 0);
     return volumes_.fileExists(parts.stem + (upper ? ".Z01" : ".z01")) &&
-           !volumes_.fileExists(PartFileName(name, 0));
+           (numberedFirst == name || !volumes_.fileExists(numberedFirst));
 }
 
 std::string TZipArchiver::PartFileFor(const std::string& name, std::int32_t disk) {

@@ -19,6 +19,8 @@ bool IsTextOfId(const TZipArchiver& sender, int id, const std::string& message) 
     std::string head = pattern.substr(0, placeholder);
     std::string tail = afterPlaceholder == std::string::npos ? std::string()
                                                              : pattern.substr(afterPlaceholder + 1);
+    if (tail.find('%') != std::string::npos)  // several placeholders: the fixed start decides
+        return message.rfind(head, 0) == 0;
     return message.size() >= head.size() + tail.size() && message.rfind(head, 0) == 0 &&
            message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
 }

@@ -41,6 +41,7 @@ constexpr MessageEntry MessageTable[] = {
      "Warnung - Automatisches Entpacken : möglicherweise wurden nicht alle Dateien entpackt !"},
     {ZipMessage::UnpackerWithoutStreams,
      "Error - your Unpacker.dll can not use streams, please update to version >= 1.60"},
+    {ZipMessage::TargetUnusable, "Zielverzeichnis %s kann nicht benutzt werden: %s"},
     {ZipMessage::PackerLoaded, "PACKER geladen"},
     {ZipMessage::PackerExecMissing, "PackerExec-Funktion in PACKER.DLL nicht gefunden !"},
     {ZipMessage::PackerVersionMissing, "GetPackerVersion-Funktion in PACKER.DLL nicht gefunden !"},

@@ -4,13 +4,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyleOption>
+#include <QTreeWidget>
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -164,7 +168,7 @@ void showButton(QPushButton* b, const ButtonState& state) {
 
 }  // namespace
 
-Tmainform::Tmainform(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about, QWidget* parent)
+Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       toolkit_(toolkit),
@@ -312,35 +316,72 @@ void Tmainform::buildStatusPage(QWidget* page) {
     connect(Button2, &QPushButton::clicked, this, [this] { model_->Button2Click(); });
 }
 
+// The closing text above the result list: one row per archive with its
+// state, counts and first reason; the selected row's reports below it.
 void Tmainform::buildDonePage(QWidget* page) {
-    textlabel5 = panelText(page, "textlabel5", "", QRect(16, 96, kPageWidth - 32, 96));
+    textlabel5 = panelText(page, "textlabel5", "", QRect(8, 8, kPageWidth - 16, 64));
     textlabel5->setAlignment(Qt::AlignCenter);
+    resultlist = named(new QTreeWidget(page), "resultlist");
+    resultlist->setGeometry(8, 78, kPageWidth - 16, 122);
+    resultlist->setColumnCount(4);
+    resultlist->setHeaderLabels({QStringLiteral("Zip-Datei"), QStringLiteral("Status"),
+                                 QStringLiteral("Dateien"), QStringLiteral("Grund")});
+    resultlist->setRootIsDecorated(false);
+    resultlist->setUniformRowHeights(true);
+    resultlist->header()->setStretchLastSection(true);
+    resultlist->setColumnWidth(0, 125);
+    resultlist->setColumnWidth(1, 95);
+    resultlist->setColumnWidth(2, 80);
+    resultdetails = named(new QPlainTextEdit(page), "resultdetails");
+    resultdetails->setGeometry(8, 204, kPageWidth - 16, 62);
+    resultdetails->setReadOnly(true);
+    resultdetails->setLineWrapMode(QPlainTextEdit::NoWrap);
+    savereportbtn = button(page, "savereportbtn", wt::savereportbtn, QRect(8, 270, 140, 25));
+    connect(savereportbtn, &QPushButton::clicked, this, [this] { savereportbtnClick(); });
+    connect(resultlist, &QTreeWidget::currentItemChanged, this, [this] {
+        const int row = resultlist->indexOfTopLevelItem(resultlist->currentItem());
+        const std::vector<ResultRow>& rows = model_->state().results;
+        resultdetails->setPlainText(row >= 0 && row < static_cast<int>(rows.size())
+                                        ? qs(rows[static_cast<std::size_t>(row)].details)
+                                        : QString());
+    });
+    reportFileChooser = [this] {
+        return QFileDialog::getSaveFileName(this, QString::fromUtf8(wt::savereportbtn),
+                                            QStringLiteral("ravelbox-protokoll.txt"))
+            .toStdString();
+    };
+}
+
+void Tmainform::savereportbtnClick() {
+    const std::string file = reportFileChooser ? reportFileChooser() : std::string();
+    if (!file.empty())
+        model_->saveReport(file);
 }
 
 void Tmainform::connectInput() {
     connect(edbordner, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!refreshing_)
-            model_->setEdbordner(text.toStdString());
+            model_->setSourceFolder(text.toStdString());
     });
     connect(ebedir, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!refreshing_)
-            model_->setEbedir(text.toStdString());
+            model_->setBaseFolder(text.toStdString());
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_)
-            model_->setCheckBox1(on);
+            model_->setIncludeSubfolders(on);
     });
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_)
-            model_->setCheckBox2(on);
+            model_->setUseFolderNames(on);
     });
     connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_)
-            model_->setCheckBox3(on);
+            model_->setOverwrite(on);
     });
     connect(radioItems, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!refreshing_ && on)
-            model_->setRadioGroup1(id);
+            model_->setTargetLayout(id);
     });
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!refreshing_)
@@ -359,11 +400,12 @@ void Tmainform::refresh() {
     const WizardState& s = model_->state();
     refreshing_ = true;
     setWindowTitle(qs(s.windowCaption));
-    titlelabel->setText(qs(s.titlelabel));
+    titlelabel->setText(qs(s.title));
     refreshPages(s);
     refreshList(s);
     refreshRun(s);
     refreshButtons(s);
+    refreshResults(s);
     refreshing_ = false;
 }
 
@@ -371,18 +413,18 @@ void Tmainform::refreshPages(const WizardState& s) {
     for (int i = 0; i < PageControl1->count(); ++i)
         PageControl1->widget(i)->setWindowTitle(qs(s.pageCaptions[i]));
     PageControl1->setCurrentIndex(s.page);
-    setTextIfChanged(edbordner, s.edbordner);
-    CheckBox1->setChecked(s.CheckBox1);
-    dirlabel->setText(qs(s.dirlabel));
-    setTextIfChanged(ebedir, s.ebedir);
-    radioItems->button(s.RadioGroup1)->setChecked(true);
-    CheckBox2->setChecked(s.CheckBox2);
-    CheckBox3->setChecked(s.CheckBox3);
-    textlabel5->setText(qs(s.textlabel5));
+    setTextIfChanged(edbordner, s.sourceFolder);
+    CheckBox1->setChecked(s.includeSubfolders);
+    dirlabel->setText(qs(s.listedFolder));
+    setTextIfChanged(ebedir, s.baseFolder);
+    radioItems->button(s.targetLayout)->setChecked(true);
+    CheckBox2->setChecked(s.useFolderNames);
+    CheckBox3->setChecked(s.overwrite);
+    textlabel5->setText(qs(s.closingText));
 }
 
 void Tmainform::refreshList(const WizardState& s) {
-    const std::vector<ArchiveEntry>& entries = s.CheckListBox1;
+    const std::vector<ArchiveEntry>& entries = s.archives;
     bool sameTexts = CheckListBox1->count() == static_cast<int>(entries.size());
     for (int i = 0; sameTexts && i < CheckListBox1->count(); ++i)
         sameTexts = CheckListBox1->item(i)->text() == qs(entries[i].text);
@@ -398,21 +440,37 @@ void Tmainform::refreshList(const WizardState& s) {
 }
 
 void Tmainform::refreshRun(const WizardState& s) {
-    Label3->setText(qs(s.Label3));
-    zipnamelabel->setText(qs(s.zipnamelabel));
-    showProgress(ProgressBar2, s.ProgressBar2);
-    Label7->setText(qs(s.Label7));
-    filenamelabel->setText(qs(s.filenamelabel));
-    showProgress(ProgressBar3, s.ProgressBar3);
-    showButton(ecbtn, s.ecbtn);
-    showButton(Button2, s.Button2);
+    Label3->setText(qs(s.archiveCounter));
+    zipnamelabel->setText(qs(s.archiveName));
+    showProgress(ProgressBar2, s.archiveProgress);
+    Label7->setText(qs(s.byteCounter));
+    filenamelabel->setText(qs(s.fileName));
+    showProgress(ProgressBar3, s.byteProgress);
+    showButton(ecbtn, s.stopButton);
+    showButton(Button2, s.secondRunButton);
 }
 
 void Tmainform::refreshButtons(const WizardState& s) {
-    showButton(infobtn, s.infobtn);
-    showButton(zurueckbtn, s.zurueckbtn);
-    showButton(weiterbtn, s.weiterbtn);
-    showButton(cancelbtn, s.cancelbtn);
+    showButton(infobtn, s.infoButton);
+    showButton(zurueckbtn, s.backButton);
+    showButton(weiterbtn, s.nextButton);
+    showButton(cancelbtn, s.cancelButton);
+}
+
+void Tmainform::refreshResults(const WizardState& s) {
+    showButton(savereportbtn, s.saveReportButton);
+    if (resultlist->topLevelItemCount() == static_cast<int>(s.results.size()))
+        return;  // rows change only at the end of a run
+    resultlist->clear();
+    resultdetails->clear();
+    for (const ResultRow& row : s.results) {
+        auto* item = new QTreeWidgetItem(
+            resultlist, {qs(row.name), qs(row.state), qs(row.counts), qs(row.reason)});
+        item->setToolTip(2, qs(row.counts));
+        item->setToolTip(3, qs(row.reason));
+        if (row.failed)
+            item->setForeground(1, QBrush(Qt::darkRed));
+    }
 }
 
 void Tmainform::closeWindow() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/qt/qt_toolkit.h"
 #include "app/wizard.h"
@@ -16,6 +18,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
+class QTreeWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -23,13 +27,18 @@ class QStackedWidget;
 
 class Tmainform : public QWidget, public WizardView, public WindowPlacement {
   public:
-    // The window asks `toolkit` for every box; `archiver` unpacks, `about`
-    // is the optional about box. All three must outlive the window.
-    Tmainform(Toolkit& toolkit, ArchiverPort& archiver, AboutPort& about,
+    // The window asks `toolkit` for every box; `archiver` unpacks through
+    // the batch core, `about` is the optional about box. All three must
+    // outlive the window.
+    Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about,
               QWidget* parent = nullptr);
     ~Tmainform() override;
 
     WizardModel& model() { return *model_; }
+
+    // Asks where "Protokoll speichern…" writes the report; empty cancels.
+    // A file dialog by default; tests put their own answer here.
+    std::function<std::string()> reportFileChooser;
 
     // WizardView.
     void refresh() override;
@@ -68,6 +77,8 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
     void refreshList(const WizardState& s);
     void refreshRun(const WizardState& s);
     void refreshButtons(const WizardState& s);
+    void refreshResults(const WizardState& s);
+    void savereportbtnClick();
     void restorePlacement();
     void storePlacement();
 
@@ -104,6 +115,9 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
     QPushButton* Button2 = nullptr;
     // Page 4.
     QLabel* textlabel5 = nullptr;
+    QTreeWidget* resultlist = nullptr;
+    QPlainTextEdit* resultdetails = nullptr;
+    QPushButton* savereportbtn = nullptr;
     // Bottom band.
     QPushButton* infobtn = nullptr;
     QPushButton* zurueckbtn = nullptr;

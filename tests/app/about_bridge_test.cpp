@@ -61,6 +61,24 @@ TEST_F(AboutBridgeTest, ProgramFolderIsTheSecondPlace) {
     EXPECT_EQ(bridge.loadedPath(), dir("program") + "/libabout.so");
 }
 
+// An installed program lies in bin/ and its libraries in lib/ravelbox/.
+TEST_F(AboutBridgeTest, InstalledLibraryFolderIsTheThirdPlace) {
+    fs::create_directories(root / "lib" / "ravelbox");
+    place(ABOUT_WITH_ENTRY, "lib/ravelbox");
+    AboutBridge bridge(dir("shared"), dir("program"), nullptr);
+    ASSERT_TRUE(bridge.loadaboutlib());
+    EXPECT_EQ(bridge.loadedPath(), dir("lib/ravelbox") + "/libabout.so");
+}
+
+TEST_F(AboutBridgeTest, ProgramFolderWinsOverInstalledLibraryFolder) {
+    fs::create_directories(root / "lib" / "ravelbox");
+    place(ABOUT_WITH_ENTRY, "lib/ravelbox");
+    place(ABOUT_WITH_ENTRY, "program");
+    AboutBridge bridge(dir("shared"), dir("program"), nullptr);
+    ASSERT_TRUE(bridge.loadaboutlib());
+    EXPECT_EQ(bridge.loadedPath(), dir("program") + "/libabout.so");
+}
+
 TEST_F(AboutBridgeTest, NoLibraryLoadsNothing) {
     AboutBridge bridge(dir("shared"), dir("program"), nullptr);
     EXPECT_FALSE(bridge.loadaboutlib());

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <sys/wait.h>
 
@@ -28,10 +29,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "app/about_bridge.h"
 #include "app/qt/mainform.h"
 #include "app/qt/qt_toolkit.h"
+#include "app/qt/wizard_window.h"
 #include "tests/app/wizard_fakes.h"
 
 // Readable QStrings in failure messages.
@@ -215,9 +218,9 @@ TEST_F(WindowTest, WholePathFromAFolderToTheLastPage) {
     click("CheckBox3");
     click("RadioGroup1Item0");
 
-    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 1000},
-                       {port::ProgressType::FileStarted, "docs/readme.txt", 0},
-                       {port::ProgressType::BytesDone, "", 400}};
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 1000},
+                       {ProgressType::FileStarted, "docs/readme.txt", 0},
+                       {ProgressType::BytesDone, "", 400}};
     archiver.onRun = [&](int) {
         EXPECT_EQ(page(), "TabSheet4");
         EXPECT_EQ(text("titlelabel"), "Entpack-Status");
@@ -229,7 +232,7 @@ TEST_F(WindowTest, WholePathFromAFolderToTheLastPage) {
     };
     click("weiterbtn");
     EXPECT_EQ(archiver.runs, 1);
-    EXPECT_EQ(archiver.calls[2], "ExtrOptions DirNames OverWrite");
+    EXPECT_EQ(archiver.calls[1], "ExtrOptions DirNames OverWrite");
     EXPECT_EQ(text("filenamelabel"), "docs/readme.txt");
     EXPECT_EQ(text("Label7"), "400 von 1000 Bytes entpackt");
     EXPECT_EQ(find<QProgressBar>("ProgressBar3")->value(), 400);
@@ -248,9 +251,9 @@ TEST_F(WindowTest, WholePathFromAFolderToTheLastPage) {
 
 TEST_F(WindowTest, StopBetweenArchivesThenRestart) {
     walkToOptions({"a.zip", "b.zip", "c.zip"});
-    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 10},
-                       {port::ProgressType::BytesDone, "", 5},
-                       {port::ProgressType::BytesDone, "", 5}};
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 10},
+                       {ProgressType::BytesDone, "", 5},
+                       {ProgressType::BytesDone, "", 5}};
     int pumps = 0;
     toolkit.onProcessMessages = [&] {
         if (++pumps == 2)
@@ -288,12 +291,12 @@ TEST_F(WindowTest, LongArchiveNameFitsZipnamelabel) {
 }
 
 TEST_F(WindowTest, TotalsOverTwoGigabytesAreScaledOnTheBar) {
-    form->model().Archiver1Progress(port::ProgressType::ByteTotalKnown, "", 6'000'000'000);
-    form->model().Archiver1Progress(port::ProgressType::BytesDone, "", 3'000'000'000);
+    form->model().Archiver1Progress(ProgressType::ByteTotalKnown, "", 6'000'000'000);
+    form->model().Archiver1Progress(ProgressType::BytesDone, "", 3'000'000'000);
     const QProgressBar* bar = find<QProgressBar>("ProgressBar3");
     EXPECT_NEAR(double(bar->value()) / bar->maximum(), 0.5, 0.001);
     EXPECT_EQ(text("Label7"), "3000000000 von 6000000000 Bytes entpackt");
-    form->model().Archiver1Progress(port::ProgressType::ByteTotalKnown, "", 0);
+    form->model().Archiver1Progress(ProgressType::ByteTotalKnown, "", 0);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_GT(bar->maximum(), 0);  // an empty range would show a busy bar
 }
@@ -311,6 +314,74 @@ TEST_F(WindowTest, PositionIsStoredOnCloseAndRestoredOnShow) {
 }
 
 // ---- The program ----
+
+// The window as the program wires it, over three real archives with a
+// broken one in the middle: no box opens during the run, the result list
+// names each archive with its state, and the report is saved.
+TEST(WiredWindow, BrokenArchiveInTheMiddleGoesToTheResultListNotIntoABox) {
+    qapp();
+    SettingsFolder settings;
+    for (const char* name : {"a", "c"}) {
+        const std::string command =
+            "python3 -c \"import sys, zipfile\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+            "    z.writestr('inhalt.txt', 'Hallo\\n')\" '" +
+            settings.path(std::string("src/") + name + ".zip") + "'";
+        fs::create_directories(settings.root / "src");
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    settings.folder.file("src/b.zip", "PK\x03\x04 kaputt");
+    std::unique_ptr<Tmainform> form = CreateWizardWindow();
+    form->show();
+    std::vector<std::string> modalBoxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modalBoxes.push_back(modal->objectName().toStdString());
+            modal->close();
+        }
+    });
+    watch.start(1);
+    form->findChild<QLineEdit*>(QStringLiteral("edbordner"))
+        ->setText(QString::fromStdString(settings.path("src")));
+    auto* weiter = form->findChild<QPushButton*>(QStringLiteral("weiterbtn"));
+    weiter->click();
+    weiter->click();
+    form->findChild<QLineEdit*>(QStringLiteral("ebedir"))
+        ->setText(QString::fromStdString(settings.path("out")));
+    weiter->click();
+    QApplication::processEvents();
+    watch.stop();
+    EXPECT_TRUE(modalBoxes.empty());
+    EXPECT_EQ(form->model().state().page, 4);
+    auto* list = form->findChild<QTreeWidget*>(QStringLiteral("resultlist"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    std::map<std::string, std::string> states;
+    for (int i = 0; i < 3; ++i)
+        states[list->topLevelItem(i)->text(0).toStdString()] =
+            list->topLevelItem(i)->text(1).toStdString();
+    EXPECT_EQ(states,
+              (std::map<std::string, std::string>{
+                  {"a.zip", "entpackt"}, {"b.zip", "fehlgeschlagen"}, {"c.zip", "entpackt"}}));
+    EXPECT_TRUE(fs::is_regular_file(settings.root / "out/c/inhalt.txt"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("textlabel5"))
+                  ->text()
+                  .toStdString()
+                  .find("erfolgreich"),
+              std::string::npos);
+
+    auto* save = form->findChild<QPushButton*>(QStringLiteral("savereportbtn"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("Protokoll speichern…"));
+    form->reportFileChooser = [&] { return settings.path("protokoll.txt"); };
+    save->click();
+    std::ifstream in(settings.path("protokoll.txt"));
+    const std::string report(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(report.find("2 von 3 Zip-Dateien entpackt, 1 mit Fehlern\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nb.zip: fehlgeschlagen"), std::string::npos) << report;
+}
 
 TEST(Program, WithoutADisplayItSaysSoInOneLineAndExits2) {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +

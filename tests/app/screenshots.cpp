@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,8 +53,8 @@ int shootPages(const QString& dir) {
     WizardModel& m = form.model();
     bool ok = true;
 
-    m.setEdbordner((demo / "Archive").string());
-    m.setCheckBox1(true);
+    m.setSourceFolder((demo / "Archive").string());
+    m.setIncludeSubfolders(true);
     m.FormShow();
     ok &= save(form, dir, 0);
     m.weiterbtnClick();
@@ -62,12 +63,12 @@ int shootPages(const QString& dir) {
     m.setTick(3, false);
     ok &= save(form, dir, 1);
     m.weiterbtnClick();
-    m.setEbedir((demo / "Entpackt").string());
+    m.setBaseFolder((demo / "Entpackt").string());
     ok &= save(form, dir, 2);
 
-    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 1'482'752},
-                       {port::ProgressType::FileStarted, "bilder/strand/sonnenuntergang.jpg", 0},
-                       {port::ProgressType::BytesDone, "", 911'360}};
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 1'482'752},
+                       {ProgressType::FileStarted, "bilder/strand/sonnenuntergang.jpg", 0},
+                       {ProgressType::BytesDone, "", 911'360}};
     archiver.onRun = [&](int archive) {
         if (archive != 1)
             return;
@@ -75,7 +76,14 @@ int shootPages(const QString& dir) {
             m.Archiver1Progress(e.kind, e.name, e.size);
         ok &= save(form, dir, 3);
     };
+    // One archive fails, so page 4 shows a failed row and its reports.
+    archiver.failingArchives = {(demo / "Archive/fotos/urlaub-2024.zip").string()};
     m.weiterbtnClick();
+    if (auto* list = form.findChild<QTreeWidget*>(QStringLiteral("resultlist"))) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0).endsWith(QStringLiteral("urlaub-2024.zip")))
+                list->setCurrentItem(list->topLevelItem(i));
+    }
     ok &= save(form, dir, 4);
     fs::remove_all(demo);
     return ok ? 0 : 1;

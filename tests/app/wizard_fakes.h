@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "app/archiver_port.h"
 #include "app/wizard.h"
 #include "tests/fakes/fake_toolkit.h"
 #include "tests/fakes/temp_folder.h"
 
 // Records every call as a line of text and plays scripted progress during
 // RunExtraction, pumping the toolkit after each event like the component does.
-class FakeArchiver : public ArchiverPort {
+// "RunExtraction" is recorded with the folder that is current at the time.
+class FakeArchiver : public BatchArchiver {
   public:
     struct Event {
-        port::ProgressType kind;
+        ProgressType kind;
         std::string name;
         std::int64_t size;
     };
@@ -33,35 +33,36 @@ class FakeArchiver : public ArchiverPort {
 
     std::vector<std::string> calls;
     std::vector<Event> script;               // played for every archive
-    std::set<std::string> failingArchives;   // RunExtraction answers false
+    std::set<std::string> failingArchives;   // RunExtraction reports an engine error
     std::string throwingArchive;             // RunExtraction throws
     std::function<void(int archive)> onRun;  // before the events of an archive
-    ArchiverFixedSettings settings;
-    bool settingsApplied = false;
+    std::vector<ZipReport> onLoad;           // reports of LoadEngine
     int runs = 0;
 
-    void ApplySettings(const ArchiverFixedSettings& s) override {
-        settings = s;
-        settingsApplied = true;
-    }
     void SetOnProgress(ProgressHandler handler) override { progress_ = std::move(handler); }
-    void LoadEngine() override { calls.push_back("LoadEngine"); }
+    void SetOnReport(ReportHandler handler) override { report_ = std::move(handler); }
+    void LoadEngine() override {
+        calls.push_back("LoadEngine");
+        for (const ZipReport& r : onLoad)
+            report_(r);
+    }
     void UnloadEngine() override { calls.push_back("UnloadEngine"); }
     void SetExtrBaseDir(const std::string& dir) override { calls.push_back("ExtrBaseDir " + dir); }
-    void SetExtrOptions(ExtrOptionSet options) override {
+    void SetExtrOptions(ExtrOpts options) override {
         std::string text = "ExtrOptions";
-        if (options.has(ExtrOption::ExtrDirNames))
+        if (options.Contains(ExtrOptsEnum::ExtrDirNames))
             text += " DirNames";
-        if (options.has(ExtrOption::ExtrOverWrite))
+        if (options.Contains(ExtrOptsEnum::ExtrOverWrite))
             text += " OverWrite";
         calls.push_back(text);
     }
+    void SetPassword(const std::string&) override {}
     void SetZipFilename(const std::string& path) override {
         zip_ = path;
         calls.push_back("ZipFilename " + path);
     }
-    bool RunExtraction() override {
-        calls.push_back("RunExtraction");
+    void RunExtraction() override {
+        calls.push_back("RunExtraction in " + std::filesystem::current_path().string());
         const int archive = runs++;
         if (onRun)
             onRun(archive);
@@ -72,15 +73,19 @@ class FakeArchiver : public ArchiverPort {
                 progress_(e.kind, e.name, e.size);
             toolkit_.processMessages();
         }
-        return failingArchives.count(zip_) == 0;
+        if (failingArchives.count(zip_) != 0 && report_)
+            report_(ZipReport{ReportOrigin::Engine, 25, ReportSeverity::Error, "x: CRC-Fehler"});
     }
-    void progress(port::ProgressType kind, const std::string& name, std::int64_t size) {
+    std::int32_t ExtractedCount() const override { return 1; }
+    void SetCancelRequested(bool) override {}
+    void progress(ProgressType kind, const std::string& name, std::int64_t size) {
         progress_(kind, name, size);
     }
 
   private:
     Toolkit& toolkit_;
     ProgressHandler progress_;
+    ReportHandler report_;
     std::string zip_;
 };
 
@@ -133,8 +138,8 @@ class WizardFixture : public ::testing::Test {
     void walkToOptions(const std::vector<std::string>& archives, bool subdirs = false) {
         for (const std::string& a : archives)
             touch("src/" + a);
-        model->setEdbordner(path("src"));
-        model->setCheckBox1(subdirs);
+        model->setSourceFolder(path("src"));
+        model->setIncludeSubfolders(subdirs);
         model->weiterbtnClick();
         ASSERT_EQ(s().page, 1);
         model->weiterbtnClick();

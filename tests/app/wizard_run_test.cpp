@@ -2,7 +2,8 @@
 // folders, option mapping, the stop, progress display and the closing texts.
 #include <gtest/gtest.h>
 
-#include "app/no_engine_archiver.h"
+#include <fstream>
+
 #include "tests/app/wizard_fakes.h"
 
 namespace {
@@ -11,53 +12,70 @@ using Calls = std::vector<std::string>;
 
 TEST_F(WizardFixture, RunCallsTheArchiverInOrderPerArchiveFolder) {
     walkToOptions({"a.zip", "b.zip"});
-    model->setEbedir(path("out/deep"));
+    model->setBaseFolder(path("out/deep"));
     model->weiterbtnClick();
     const std::string src = path("src") + "/";
     const std::string out = path("out/deep");
-    EXPECT_EQ(archiver.calls,
-              (Calls{"LoadEngine", "ExtrBaseDir " + out, "ExtrOptions DirNames",
-                     "ZipFilename " + src + "b.zip", "ExtrBaseDir " + out + "/b", "RunExtraction",
-                     "ZipFilename " + src + "a.zip", "ExtrBaseDir " + out + "/a", "RunExtraction",
-                     "UnloadEngine"}));
+    EXPECT_EQ(
+        archiver.calls,
+        (Calls{"LoadEngine", "ExtrOptions DirNames", "ZipFilename " + src + "b.zip",
+               "ExtrBaseDir .", "RunExtraction in " + out + "/b", "ZipFilename " + src + "a.zip",
+               "ExtrBaseDir .", "RunExtraction in " + out + "/a", "UnloadEngine"}));
     EXPECT_TRUE(std::filesystem::is_directory(root / "out/deep/a"));
     EXPECT_TRUE(std::filesystem::is_directory(root / "out/deep/b"));
-    EXPECT_EQ(s().Label3, "Zip-Datei 2 von 2 bearbeitet");
-    EXPECT_EQ(s().ProgressBar2.maximum, 2);
-    EXPECT_EQ(s().ProgressBar2.position, 2);
+    EXPECT_EQ(s().archiveCounter, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(s().archiveProgress.maximum, 2);
+    EXPECT_EQ(s().archiveProgress.position, 2);
     EXPECT_EQ(s().zipcount, 2);
     EXPECT_EQ(s().pageCaptions[4], "Fertig");
-    EXPECT_EQ(s().textlabel5,
+    EXPECT_EQ(s().closingText,
               "Die Dateien erfolgreich in das Verzeichnis \"" + out + "/\" entpackt.");
+    ASSERT_EQ(s().results.size(), 2u);
+    EXPECT_EQ(s().results[0].name, "b.zip");
+    EXPECT_EQ(s().results[0].state, "entpackt");
+    EXPECT_TRUE(s().saveReportButton.enabled);
 }
 
 TEST_F(WizardFixture, EmptyBaseFolderMeansTheSourceFolder) {
     walkToOptions({"a.zip"});
-    model->setEbedir("");
-    model->setRadioGroup1(0);
+    model->setBaseFolder("");
+    model->setTargetLayout(0);
     model->weiterbtnClick();
-    EXPECT_EQ(archiver.calls[1], "ExtrBaseDir " + path("src"));
-    EXPECT_EQ(std::count_if(archiver.calls.begin(), archiver.calls.end(),
-                            [](const std::string& c) { return c.starts_with("ExtrBaseDir"); }),
-              1);
-    EXPECT_EQ(s().textlabel5,
+    EXPECT_EQ(archiver.calls[4], "RunExtraction in " + path("src"));
+    EXPECT_EQ(s().closingText,
               "Die Dateien erfolgreich in das Verzeichnis \"" + path("src") + "/\" entpackt.");
 }
 
-TEST_F(WizardFixture, SameFileNameInSubfoldersSharesOneTarget) {
+TEST_F(WizardFixture, SameFileNameInSubfoldersGetsFoldersOfTheirOwn) {
     walkToOptions({"x/a.zip", "y/a.zip", "skip/b.zip"}, true);
-    for (std::size_t i = 0; i < s().CheckListBox1.size(); ++i)
-        if (s().CheckListBox1[i].text == "skip/b.zip")
+    for (std::size_t i = 0; i < s().archives.size(); ++i)
+        if (s().archives[i].text == "skip/b.zip")
             model->setTick(i, false);
-    model->setEbedir(path("out"));
+    model->setBaseFolder(path("out"));
     model->weiterbtnClick();
     Calls targets;
     for (const std::string& c : archiver.calls)
-        if (c.starts_with("ExtrBaseDir " + path("out") + "/"))
-            targets.push_back(c);
-    EXPECT_EQ(targets, (Calls(2, "ExtrBaseDir " + path("out") + "/a")));
+        if (c.starts_with("RunExtraction in "))
+            targets.push_back(c.substr(17));
+    EXPECT_EQ(targets, (Calls{path("out") + "/a", path("out") + "/a (2)"}));
     EXPECT_EQ(archiver.runs, 2);
-    EXPECT_EQ(s().Label3, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(s().archiveCounter, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(s().results[1].state, "entpackt mit Warnungen");
+}
+
+TEST_F(WizardFixture, UnusableTargetFolderIsNeverReplacedByTheCurrentFolder) {
+    walkToOptions({"a.zip"});
+    touch("out");  // the base folder is a file
+    model->setBaseFolder(path("out"));
+    model->weiterbtnClick();
+    EXPECT_EQ(archiver.runs, 0);
+    ASSERT_EQ(s().results.size(), 1u);
+    EXPECT_EQ(s().results[0].state, "fehlgeschlagen");
+    EXPECT_NE(s().results[0].reason.find("kann nicht benutzt werden: ist kein Verzeichnis"),
+              std::string::npos)
+        << s().results[0].reason;
+    EXPECT_EQ(s().closingText.find("erfolgreich"), std::string::npos);
+    EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 struct OptionRow {
@@ -70,10 +88,10 @@ class RunOptions : public WizardFixture, public ::testing::WithParamInterface<Op
 
 TEST_P(RunOptions, CheckBoxesMapToExtrOptions) {
     walkToOptions({"a.zip"});
-    model->setCheckBox2(GetParam().dirNames);
-    model->setCheckBox3(GetParam().overWrite);
+    model->setUseFolderNames(GetParam().dirNames);
+    model->setOverwrite(GetParam().overWrite);
     model->weiterbtnClick();
-    EXPECT_EQ(archiver.calls[2], GetParam().call);
+    EXPECT_EQ(archiver.calls[1], GetParam().call);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WizardFixture, StopDuringTheFirstOfThreeSkipsTheOthers) {
     walkToOptions({"a.zip", "b.zip", "c.zip"});
-    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 100},
-                       {port::ProgressType::FileStarted, "one.txt", 0},
-                       {port::ProgressType::BytesDone, "", 40},
-                       {port::ProgressType::FileStarted, "two.txt", 0},
-                       {port::ProgressType::BytesDone, "", 60}};
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 100},
+                       {ProgressType::FileStarted, "one.txt", 0},
+                       {ProgressType::BytesDone, "", 40},
+                       {ProgressType::FileStarted, "two.txt", 0},
+                       {ProgressType::BytesDone, "", 60}};
     int pumps = 0;
     toolkit.onProcessMessages = [&] {
         if (++pumps == 3)
@@ -98,15 +116,15 @@ TEST_F(WizardFixture, StopDuringTheFirstOfThreeSkipsTheOthers) {
     };
     model->weiterbtnClick();
     EXPECT_EQ(archiver.runs, 1);
-    EXPECT_EQ(s().Label3, "Zip-Datei 1 von 3 bearbeitet");
+    EXPECT_EQ(s().archiveCounter, "Zip-Datei 1 von 3 bearbeitet");
     // Progress after the stop is not shown.
-    EXPECT_EQ(s().filenamelabel, "one.txt");
-    EXPECT_EQ(s().Label7, "40 von 100 Bytes entpackt");
-    EXPECT_FALSE(s().ecbtn.enabled);
+    EXPECT_EQ(s().fileName, "one.txt");
+    EXPECT_EQ(s().byteCounter, "40 von 100 Bytes entpackt");
+    EXPECT_FALSE(s().stopButton.enabled);
     EXPECT_TRUE(s().extractcancelled);
     EXPECT_EQ(s().page, 4);
-    EXPECT_EQ(s().titlelabel, "Abbruch");
-    EXPECT_EQ(s().textlabel5, "Sie haben den Entpackvorgang abgebrochen.");
+    EXPECT_EQ(s().title, "Abbruch");
+    EXPECT_EQ(s().closingText, "Sie haben den Entpackvorgang abgebrochen.");
     EXPECT_EQ(toolkit.texts(), Calls{"Wollen Sie den Entpackvorgang wirklich abbrechen?"});
     EXPECT_EQ(archiver.calls.back(), "UnloadEngine");
 }
@@ -120,9 +138,9 @@ TEST_F(WizardFixture, AnsweringNoToTheStopChangesNothing) {
     };
     model->weiterbtnClick();
     EXPECT_EQ(archiver.runs, 2);
-    EXPECT_TRUE(s().ecbtn.enabled);
+    EXPECT_TRUE(s().stopButton.enabled);
     EXPECT_FALSE(s().extractcancelled);
-    EXPECT_EQ(s().titlelabel, "Fertig");
+    EXPECT_EQ(s().title, "Fertig");
 }
 
 TEST_F(WizardFixture, NextRunClearsTheStop) {
@@ -132,54 +150,70 @@ TEST_F(WizardFixture, NextRunClearsTheStop) {
             model->abbrechen();
     };
     model->weiterbtnClick();
-    ASSERT_EQ(s().titlelabel, "Abbruch");
+    ASSERT_EQ(s().title, "Abbruch");
     model->zurueckbtnClick();
     walkToOptions({"a.zip"});
     model->weiterbtnClick();
-    EXPECT_EQ(s().titlelabel, "Fertig");
-    EXPECT_TRUE(s().ecbtn.enabled);
+    EXPECT_EQ(s().title, "Fertig");
+    EXPECT_TRUE(s().stopButton.enabled);
 }
 
 TEST_F(WizardFixture, ByteCounterIsHeldAtItsMaximum) {
-    archiver.settingsApplied = false;
-    model->Archiver1Progress(port::ProgressType::ByteTotalKnown, "", 0);
-    EXPECT_EQ(s().Label7, "0 von 0 Bytes entpackt");
-    model->Archiver1Progress(port::ProgressType::ByteTotalKnown, "", 100);
-    model->Archiver1Progress(port::ProgressType::BytesDone, "", 70);
-    model->Archiver1Progress(port::ProgressType::BytesDone, "", 70);
-    EXPECT_EQ(s().ProgressBar3.position, 100);
-    EXPECT_EQ(s().Label7, "100 von 100 Bytes entpackt");
-    model->Archiver1Progress(port::ProgressType::BytesDone, "", INT64_MAX);
-    EXPECT_EQ(s().ProgressBar3.position, 100);
+    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 0);
+    EXPECT_EQ(s().byteCounter, "0 von 0 Bytes entpackt");
+    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", 100);
+    model->Archiver1Progress(ProgressType::BytesDone, "", 70);
+    model->Archiver1Progress(ProgressType::BytesDone, "", 70);
+    EXPECT_EQ(s().byteProgress.position, 100);
+    EXPECT_EQ(s().byteCounter, "100 von 100 Bytes entpackt");
+    model->Archiver1Progress(ProgressType::BytesDone, "", INT64_MAX);
+    EXPECT_EQ(s().byteProgress.position, 100);
 
     // Totals beyond 32 bits are counted in full.
     const std::int64_t big = 5'000'000'000;
-    model->Archiver1Progress(port::ProgressType::ByteTotalKnown, "", big);
-    model->Archiver1Progress(port::ProgressType::BytesDone, "", 3'000'000'000);
-    EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
-    model->Archiver1Progress(port::ProgressType::FileCountKnown, "", 7);
-    model->Archiver1Progress(port::ProgressType::BatchFinished, "", 0);
-    EXPECT_EQ(s().Label7, "3000000000 von 5000000000 Bytes entpackt");
+    model->Archiver1Progress(ProgressType::ByteTotalKnown, "", big);
+    model->Archiver1Progress(ProgressType::BytesDone, "", 3'000'000'000);
+    EXPECT_EQ(s().byteCounter, "3000000000 von 5000000000 Bytes entpackt");
+    model->Archiver1Progress(ProgressType::FileCountKnown, "", 7);
+    model->Archiver1Progress(ProgressType::BatchFinished, "", 0);
+    EXPECT_EQ(s().byteCounter, "3000000000 von 5000000000 Bytes entpackt");
 }
 
 TEST_F(WizardFixture, LongArchiveNameIsShortenedForZipnamelabel) {
     // 345 pixels at 10 per character: 34 characters fit.
     walkToOptions({"aaaaaaaaaaaaaaa/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/c.zip"}, true);
     model->weiterbtnClick();
-    EXPECT_EQ(s().zipnamelabel, ".../c.zip");
+    EXPECT_EQ(s().archiveName, ".../c.zip");
 }
 
 TEST_F(WizardFixture, FailedArchivesAreNotReportedAsSuccess) {
-    walkToOptions({"a.zip", "b.zip"});
-    archiver.failingArchives = {path("src") + "/a.zip"};
-    model->setEbedir(path("out"));
+    walkToOptions({"a.zip", "b.zip", "c.zip"});
+    archiver.failingArchives = {path("src") + "/b.zip"};  // in the middle of three
+    model->setBaseFolder(path("out"));
     model->weiterbtnClick();
-    EXPECT_EQ(archiver.runs, 2);
-    EXPECT_EQ(s().titlelabel, "Fertig");
-    EXPECT_EQ(s().textlabel5,
-              "Beim Entpacken sind Fehler aufgetreten: 1 von 2 Zip-Dateien konnten "
+    EXPECT_EQ(archiver.runs, 3);
+    EXPECT_EQ(s().title, "Fertig");
+    EXPECT_EQ(s().closingText,
+              "Beim Entpacken sind Fehler aufgetreten: 1 von 3 Zip-Dateien konnten "
               "nicht in das Verzeichnis \"" +
                   path("out") + "/\" entpackt werden.");
+    ASSERT_EQ(s().results.size(), 3u);
+    EXPECT_EQ(s().results[1].name, "b.zip");
+    EXPECT_EQ(s().results[1].state, "fehlgeschlagen");
+    EXPECT_EQ(s().results[1].reason, "x: CRC-Fehler");
+    EXPECT_NE(s().results[1].details.find("[Engine 25, Fehler] x: CRC-Fehler"), std::string::npos);
+    EXPECT_EQ(s().results[2].state, "entpackt");
+    // No box during the run: the fault is in the result.
+    EXPECT_TRUE(toolkit.boxes.empty());
+
+    const std::string report = path("protokoll.txt");
+    EXPECT_TRUE(model->saveReport(report));
+    std::ifstream in(report);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("2 von 3 Zip-Dateien entpackt, 1 mit Fehlern\n"), std::string::npos)
+        << text;
+    EXPECT_FALSE(model->saveReport(path("no/such/folder/p.txt")));
+    EXPECT_EQ(toolkit.texts().size(), 1u);
 }
 
 TEST_F(WizardFixture, AnEscapedErrorEndsTheRunOnTheLastPageAndIsShown) {
@@ -189,8 +223,8 @@ TEST_F(WizardFixture, AnEscapedErrorEndsTheRunOnTheLastPageAndIsShown) {
     EXPECT_EQ(archiver.runs, 1);
     EXPECT_EQ(s().page, 4);
     EXPECT_EQ(archiver.calls.back(), "UnloadEngine");
-    EXPECT_TRUE(s().weiterbtn.enabled);
-    EXPECT_EQ(s().textlabel5, "Der Entpackvorgang wurde wegen eines Fehlers vorzeitig beendet.");
+    EXPECT_TRUE(s().nextButton.enabled);
+    EXPECT_EQ(s().closingText, "Der Entpackvorgang wurde wegen eines Fehlers vorzeitig beendet.");
     EXPECT_EQ(toolkit.texts(), Calls{"Engine kaputt"});
 }
 
@@ -203,18 +237,17 @@ TEST_F(WizardFixture, ASecondRunInsideTheFirstIsRefused) {
     EXPECT_EQ(s().page, 4);
 }
 
-TEST_F(WizardFixture, WithoutAnEngineTheRunSaysSoAndClaimsNoSuccess) {
-    NoEngineArchiver noEngine(toolkit);
-    WizardModel wizard(toolkit, noEngine, about, measure);
-    wizard.FormCreate();
-    touch("src/a.zip");
-    wizard.setEdbordner(path("src"));
-    wizard.weiterbtnClick();
-    wizard.weiterbtnClick();
-    wizard.weiterbtnClick();
-    EXPECT_EQ(wizard.state().page, 4);
-    EXPECT_EQ(toolkit.texts(), Calls{NoEngineArchiver::kNotAvailableText});
-    EXPECT_EQ(wizard.state().textlabel5.find("erfolgreich"), std::string::npos);
+TEST_F(WizardFixture, WithoutAnEngineEveryArchiveFailsWithTheReasonAndNoBox) {
+    archiver.onLoad = {ZipReport{ReportOrigin::Component, 10704, ReportSeverity::Error,
+                                 "UNPACKER.DLL nicht gefunden !"}};
+    walkToOptions({"a.zip", "b.zip"});
+    model->weiterbtnClick();
+    EXPECT_EQ(s().page, 4);
+    EXPECT_EQ(archiver.runs, 0);
+    EXPECT_EQ(s().closingText.find("erfolgreich"), std::string::npos);
+    for (const ResultRow& row : s().results)
+        EXPECT_EQ(row.reason, "UNPACKER.DLL nicht gefunden !");
+    EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 }  // namespace

@@ -10,25 +10,20 @@ using Box = FakeToolkit::BoxKind;
 
 TEST_F(WizardFixture, StartsOnFolderPage) {
     EXPECT_EQ(s().page, 0);
-    EXPECT_EQ(s().titlelabel, "Zip-Ordner");
+    EXPECT_EQ(s().title, "Zip-Ordner");
     EXPECT_EQ(s().windowCaption, "Ravelbox");
-    EXPECT_EQ(s().zurueckbtn.caption, "&Zurück");
-    EXPECT_FALSE(s().zurueckbtn.enabled);
-    EXPECT_EQ(s().weiterbtn.caption, "&Weiter");
-    EXPECT_TRUE(s().weiterbtn.enabled);
-    EXPECT_FALSE(s().weiterbtn.bold);
-    EXPECT_TRUE(s().cancelbtn.enabled);
-    EXPECT_TRUE(s().infobtn.enabled);
-    EXPECT_FALSE(s().Button2.visible);
-    EXPECT_EQ(s().RadioGroup1, 1);
-    EXPECT_TRUE(s().CheckBox2);
-    EXPECT_FALSE(s().CheckBox3);
-    EXPECT_FALSE(s().CheckBox1);
-    EXPECT_TRUE(archiver.settingsApplied);
-    EXPECT_FALSE(archiver.settings.Unattended);
-    EXPECT_EQ(archiver.settings.AddCompLevel, 9);
-    EXPECT_EQ(archiver.settings.SFXPath, "ArchSFX.bin");
-    EXPECT_EQ(archiver.settings.VersionInfo, "1.52 K");
+    EXPECT_EQ(s().backButton.caption, "&Zurück");
+    EXPECT_FALSE(s().backButton.enabled);
+    EXPECT_EQ(s().nextButton.caption, "&Weiter");
+    EXPECT_TRUE(s().nextButton.enabled);
+    EXPECT_FALSE(s().nextButton.bold);
+    EXPECT_TRUE(s().cancelButton.enabled);
+    EXPECT_TRUE(s().infoButton.enabled);
+    EXPECT_FALSE(s().secondRunButton.visible);
+    EXPECT_EQ(s().targetLayout, 1);
+    EXPECT_TRUE(s().useFolderNames);
+    EXPECT_FALSE(s().overwrite);
+    EXPECT_FALSE(s().includeSubfolders);
 }
 
 TEST(WizardAbout, InfoButtonFollowsTheAboutLibrary) {
@@ -39,7 +34,7 @@ TEST(WizardAbout, InfoButtonFollowsTheAboutLibrary) {
     about.available = false;
     WizardModel model(toolkit, archiver, about, measure);
     model.FormCreate();
-    EXPECT_FALSE(model.state().infobtn.enabled);
+    EXPECT_FALSE(model.state().infoButton.enabled);
     model.FormDestroy();
     EXPECT_EQ(about.loads, 1);
     EXPECT_EQ(about.frees, 1);
@@ -64,14 +59,14 @@ TEST_P(FolderPageRefusal, StaysOnPageZeroWithItsMessage) {
     if (!folder.empty() && folder[0] == '@')
         folder = root.string() + folder.substr(1);
     touch("afile.zip");
-    model->setEdbordner(folder);
+    model->setSourceFolder(folder);
     model->weiterbtnClick();
     EXPECT_EQ(s().page, 0);
-    EXPECT_EQ(s().titlelabel, "Zip-Ordner");
+    EXPECT_EQ(s().title, "Zip-Ordner");
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].kind, Box::Message);
     EXPECT_EQ(toolkit.boxes[0].text, GetParam().message);
-    EXPECT_FALSE(s().zurueckbtn.enabled);
+    EXPECT_FALSE(s().backButton.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WizardFixture, DirlabelHasExactlyOneTrailingSlash) {
     for (const std::string& typed : {path("src"), path("src") + "/"}) {
         touch("src/a.zip");
-        model->setEdbordner(typed);
+        model->setSourceFolder(typed);
         model->weiterbtnClick();
         ASSERT_EQ(s().page, 1) << typed;
-        EXPECT_EQ(s().dirlabel, path("src") + "/");
+        EXPECT_EQ(s().listedFolder, path("src") + "/");
         model->zurueckbtnClick();
     }
 }
@@ -96,52 +91,52 @@ TEST_F(WizardFixture, DirlabelHasExactlyOneTrailingSlash) {
 // Every row of the normal path, with the three buttons it leaves.
 TEST_F(WizardFixture, NormalPathSetsTheButtonsOfEachTransition) {
     touch("src/a.zip");
-    model->setEdbordner(path("src"));
+    model->setSourceFolder(path("src"));
 
     model->weiterbtnClick();  // 0 -> 1
     EXPECT_EQ(s().page, 1);
-    EXPECT_EQ(s().titlelabel, "Zip-Dateien");
-    EXPECT_TRUE(s().zurueckbtn.enabled);
-    EXPECT_EQ(s().weiterbtn.caption, "&Weiter");
+    EXPECT_EQ(s().title, "Zip-Dateien");
+    EXPECT_TRUE(s().backButton.enabled);
+    EXPECT_EQ(s().nextButton.caption, "&Weiter");
 
     model->zurueckbtnClick();  // 1 -> 0
     EXPECT_EQ(s().page, 0);
-    EXPECT_FALSE(s().zurueckbtn.enabled);
-    EXPECT_EQ(s().titlelabel, "Zip-Ordner");
+    EXPECT_FALSE(s().backButton.enabled);
+    EXPECT_EQ(s().title, "Zip-Ordner");
 
     model->weiterbtnClick();
     model->weiterbtnClick();  // 1 -> 2
     EXPECT_EQ(s().page, 2);
-    EXPECT_EQ(s().titlelabel, "Entpack-Optionen");
-    EXPECT_EQ(s().weiterbtn.caption, "&Fertig");
-    EXPECT_TRUE(s().weiterbtn.bold);
-    EXPECT_TRUE(s().zurueckbtn.enabled);
+    EXPECT_EQ(s().title, "Entpack-Optionen");
+    EXPECT_EQ(s().nextButton.caption, "&Fertig");
+    EXPECT_TRUE(s().nextButton.bold);
+    EXPECT_TRUE(s().backButton.enabled);
 
     model->zurueckbtnClick();  // 2 -> 1
     EXPECT_EQ(s().page, 1);
-    EXPECT_EQ(s().weiterbtn.caption, "&Weiter");
-    EXPECT_FALSE(s().weiterbtn.bold);
+    EXPECT_EQ(s().nextButton.caption, "&Weiter");
+    EXPECT_FALSE(s().nextButton.bold);
 
     model->weiterbtnClick();
     bool sawRunState = false;
     archiver.onRun = [&](int) {  // 2 -> 3, during the run
         sawRunState = true;
         EXPECT_EQ(s().page, 3);
-        EXPECT_EQ(s().titlelabel, "Entpack-Status");
-        EXPECT_FALSE(s().zurueckbtn.enabled);
-        EXPECT_FALSE(s().weiterbtn.enabled);
-        EXPECT_FALSE(s().cancelbtn.enabled);
+        EXPECT_EQ(s().title, "Entpack-Status");
+        EXPECT_FALSE(s().backButton.enabled);
+        EXPECT_FALSE(s().nextButton.enabled);
+        EXPECT_FALSE(s().cancelButton.enabled);
     };
     model->weiterbtnClick();
     EXPECT_TRUE(sawRunState);
     EXPECT_EQ(s().page, 4);  // 3 -> 4
-    EXPECT_EQ(s().titlelabel, "Fertig");
-    EXPECT_TRUE(s().zurueckbtn.enabled);
-    EXPECT_EQ(s().zurueckbtn.caption, "Neustart");
-    EXPECT_TRUE(s().weiterbtn.enabled);
-    EXPECT_EQ(s().weiterbtn.caption, "Schließen");
-    EXPECT_TRUE(s().weiterbtn.bold);
-    EXPECT_FALSE(s().cancelbtn.enabled);
+    EXPECT_EQ(s().title, "Fertig");
+    EXPECT_TRUE(s().backButton.enabled);
+    EXPECT_EQ(s().backButton.caption, "Neustart");
+    EXPECT_TRUE(s().nextButton.enabled);
+    EXPECT_EQ(s().nextButton.caption, "Schließen");
+    EXPECT_TRUE(s().nextButton.bold);
+    EXPECT_FALSE(s().cancelButton.enabled);
 
     model->weiterbtnClick();  // 4 -> end, no question
     EXPECT_EQ(view.closes, 1);
@@ -149,29 +144,29 @@ TEST_F(WizardFixture, NormalPathSetsTheButtonsOfEachTransition) {
 }
 
 TEST_F(WizardFixture, ZurueckOnFolderPageChangesNothing) {
-    model->setEdbordner("x");
+    model->setSourceFolder("x");
     const int refreshes = view.refreshes;
     model->zurueckbtnClick();
     EXPECT_EQ(s().page, 0);
-    EXPECT_EQ(s().edbordner, "x");
-    EXPECT_FALSE(s().zurueckbtn.enabled);
+    EXPECT_EQ(s().sourceFolder, "x");
+    EXPECT_FALSE(s().backButton.enabled);
     EXPECT_GE(view.refreshes, refreshes);
 }
 
 TEST_F(WizardFixture, FilesPageRefusesAnEmptyOrUntickedList) {
     std::filesystem::create_directories(root / "empty");
-    model->setEdbordner(path("empty"));
+    model->setSourceFolder(path("empty"));
     model->weiterbtnClick();
     ASSERT_EQ(s().page, 1);
-    EXPECT_TRUE(s().CheckListBox1.empty());
+    EXPECT_TRUE(s().archives.empty());
     model->weiterbtnClick();
     EXPECT_EQ(s().page, 1);
-    EXPECT_EQ(s().titlelabel, "Zip-Dateien");
+    EXPECT_EQ(s().title, "Zip-Dateien");
 
     model->zurueckbtnClick();
     touch("src/a.zip");
     touch("src/b.zip");
-    model->setEdbordner(path("src"));
+    model->setSourceFolder(path("src"));
     model->weiterbtnClick();
     model->nomarkbtnclick();
     model->weiterbtnClick();
@@ -184,15 +179,15 @@ TEST_F(WizardFixture, FilesPageRefusesAnEmptyOrUntickedList) {
 TEST_F(WizardFixture, TicksSurviveBackFromOptionsButNotFromFiles) {
     touch("src/a.zip");
     touch("src/b.zip");
-    model->setEdbordner(path("src"));
+    model->setSourceFolder(path("src"));
     model->weiterbtnClick();
-    ASSERT_EQ(s().CheckListBox1.size(), 2u);
+    ASSERT_EQ(s().archives.size(), 2u);
     EXPECT_EQ(model->howmanyselected(), 2);
     model->setTick(0, false);
     model->weiterbtnClick();
     model->zurueckbtnClick();
     EXPECT_EQ(model->howmanyselected(), 1);
-    EXPECT_FALSE(s().CheckListBox1[0].ticked);
+    EXPECT_FALSE(s().archives[0].ticked);
 
     model->zurueckbtnClick();
     model->weiterbtnClick();
@@ -203,31 +198,31 @@ TEST_F(WizardFixture, SubfolderSearchFollowsCheckBox1) {
     touch("src/top.zip");
     touch("src/sub/deeper/inner.zip");
     touch("src/notes.txt");
-    model->setEdbordner(path("src"));
+    model->setSourceFolder(path("src"));
     model->weiterbtnClick();
-    ASSERT_EQ(s().CheckListBox1.size(), 1u);
-    EXPECT_EQ(s().CheckListBox1[0].text, "top.zip");
+    ASSERT_EQ(s().archives.size(), 1u);
+    EXPECT_EQ(s().archives[0].text, "top.zip");
 
     model->zurueckbtnClick();
-    model->setCheckBox1(true);
+    model->setIncludeSubfolders(true);
     model->weiterbtnClick();
     std::vector<std::string> texts;
-    for (const ArchiveEntry& e : s().CheckListBox1)
+    for (const ArchiveEntry& e : s().archives)
         texts.push_back(e.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"top.zip", "sub/deeper/inner.zip"}));
 }
 
 TEST_F(WizardFixture, EbedirIsFilledFromTheSourceOnlyWhileEmpty) {
     touch("src/a.zip");
-    model->setEdbordner(path("src"));
+    model->setSourceFolder(path("src"));
     model->weiterbtnClick();
     model->weiterbtnClick();
-    EXPECT_EQ(s().ebedir, path("src"));
+    EXPECT_EQ(s().baseFolder, path("src"));
 
-    model->setEbedir("/elsewhere");
+    model->setBaseFolder("/elsewhere");
     model->zurueckbtnClick();
     model->weiterbtnClick();
-    EXPECT_EQ(s().ebedir, "/elsewhere");
+    EXPECT_EQ(s().baseFolder, "/elsewhere");
 }
 
 TEST_F(WizardFixture, CancelAsksAndClosesOnlyOnYes) {
@@ -244,50 +239,49 @@ TEST_F(WizardFixture, CancelAsksAndClosesOnlyOnYes) {
 
 TEST_F(WizardFixture, RestartEmptiesFoldersAndCountersButKeepsChoices) {
     walkToOptions({"a.zip", "b.zip"});
-    model->setEbedir(path("out"));
-    model->setCheckBox3(true);
-    model->setRadioGroup1(0);
-    archiver.script = {{port::ProgressType::ByteTotalKnown, "", 10},
-                       {port::ProgressType::BytesDone, "", 4}};
+    model->setBaseFolder(path("out"));
+    model->setOverwrite(true);
+    model->setTargetLayout(0);
+    archiver.script = {{ProgressType::ByteTotalKnown, "", 10}, {ProgressType::BytesDone, "", 4}};
     model->weiterbtnClick();
     ASSERT_EQ(s().page, 4);
 
     model->zurueckbtnClick();
     EXPECT_EQ(s().page, 0);
-    EXPECT_EQ(s().titlelabel, "Zip-Ordner");
-    EXPECT_EQ(s().edbordner, "");
-    EXPECT_EQ(s().ebedir, "");
-    EXPECT_EQ(s().weiterbtn.caption, "&Weiter");
-    EXPECT_FALSE(s().weiterbtn.bold);
-    EXPECT_EQ(s().zurueckbtn.caption, "&Zurück");
-    EXPECT_FALSE(s().zurueckbtn.enabled);
-    EXPECT_TRUE(s().cancelbtn.enabled);
-    EXPECT_EQ(s().ProgressBar2.position, 0);
-    EXPECT_EQ(s().ProgressBar3.position, 0);
-    EXPECT_EQ(s().Label3, "Zip-Datei 0 von 0 bearbeitet");
-    EXPECT_EQ(s().Label7, "0 von 0 Bytes entpackt");
+    EXPECT_EQ(s().title, "Zip-Ordner");
+    EXPECT_EQ(s().sourceFolder, "");
+    EXPECT_EQ(s().baseFolder, "");
+    EXPECT_EQ(s().nextButton.caption, "&Weiter");
+    EXPECT_FALSE(s().nextButton.bold);
+    EXPECT_EQ(s().backButton.caption, "&Zurück");
+    EXPECT_FALSE(s().backButton.enabled);
+    EXPECT_TRUE(s().cancelButton.enabled);
+    EXPECT_EQ(s().archiveProgress.position, 0);
+    EXPECT_EQ(s().byteProgress.position, 0);
+    EXPECT_EQ(s().archiveCounter, "Zip-Datei 0 von 0 bearbeitet");
+    EXPECT_EQ(s().byteCounter, "0 von 0 Bytes entpackt");
     // Kept: choices, list, bar maxima and the last page's texts.
-    EXPECT_TRUE(s().CheckBox3);
-    EXPECT_EQ(s().RadioGroup1, 0);
-    EXPECT_EQ(s().CheckListBox1.size(), 2u);
-    EXPECT_EQ(s().ProgressBar3.maximum, 10);
+    EXPECT_TRUE(s().overwrite);
+    EXPECT_EQ(s().targetLayout, 0);
+    EXPECT_EQ(s().archives.size(), 2u);
+    EXPECT_EQ(s().byteProgress.maximum, 10);
     EXPECT_EQ(s().pageCaptions[4], "Fertig");
-    EXPECT_FALSE(s().textlabel5.empty());
+    EXPECT_FALSE(s().closingText.empty());
 }
 
 TEST_F(WizardFixture, MarkingButtons) {
     model->markinvertbtnclick();  // empty list: nothing to do
     model->markallbtnclick();
-    EXPECT_TRUE(s().CheckListBox1.empty());
+    EXPECT_TRUE(s().archives.empty());
 
     touch("src/a.zip");
     touch("src/b.zip");
-    model->setEdbordner(path("src"));
+    model->setSourceFolder(path("src"));
     model->weiterbtnClick();
     model->setTick(1, false);
     model->markinvertbtnclick();
-    EXPECT_FALSE(s().CheckListBox1[0].ticked);
-    EXPECT_TRUE(s().CheckListBox1[1].ticked);
+    EXPECT_FALSE(s().archives[0].ticked);
+    EXPECT_TRUE(s().archives[1].ticked);
     model->nomarkbtnclick();
     EXPECT_EQ(model->howmanyselected(), 0);
     model->markallbtnclick();
@@ -295,14 +289,14 @@ TEST_F(WizardFixture, MarkingButtons) {
 }
 
 TEST_F(WizardFixture, FolderChoosersFillTheirFieldOrKeepIt) {
-    model->setEdbordner("typed");
+    model->setSourceFolder("typed");
     model->searchbtn1click();  // cancelled
-    EXPECT_EQ(s().edbordner, "typed");
+    EXPECT_EQ(s().sourceFolder, "typed");
     toolkit.chosenFolders = {"/chosen/src", "/chosen/out"};
     model->searchbtn1click();
     model->searchbtn2click();
-    EXPECT_EQ(s().edbordner, "/chosen/src");
-    EXPECT_EQ(s().ebedir, "/chosen/out");
+    EXPECT_EQ(s().sourceFolder, "/chosen/src");
+    EXPECT_EQ(s().baseFolder, "/chosen/out");
     ASSERT_EQ(toolkit.boxes.size(), 3u);
     for (const auto& box : toolkit.boxes) {
         EXPECT_EQ(box.kind, Box::FolderChooser);

@@ -1,13 +1,14 @@
-// The wizard over the real archive component and unzip engine: settings and
-// options reach the component, archives are unpacked into their folders, and
-// a damaged or missing archive is reported and not counted as a success.
+// The wizard over the batch core, the real archive component and the unzip
+// engine: fixed settings reach the component, archives are unpacked into
+// their folders, and a damaged archive is reported in the result list, not
+// in a box, and not counted as a success.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "app/zip_archiver_adapter.h"
+#include "batch/zip_batch_archiver.h"
 #include "platform/volumes/linux_volumes.h"
 #include "tests/app/wizard_fakes.h"
 
@@ -37,31 +38,28 @@ class ZipArchiverTest : public WizardFixture {
     }
 
     LinuxVolumes volumes;
-    ZipArchiverAdapter real{toolkit, volumes};
+    ZipBatchArchiver real{toolkit, volumes};
 };
 
-TEST_F(ZipArchiverTest, SettingsAndOptionsReachTheComponent) {
-    ArchiverFixedSettings settings;
-    settings.AddCompLevel = 9;
-    real.ApplySettings(settings);
-    EXPECT_FALSE(real.component().Unattended());
+TEST_F(ZipArchiverTest, FixedSettingsReachTheComponent) {
+    EXPECT_FALSE(real.component().Unattended());  // disk requests still ask
     EXPECT_FALSE(real.component().Verbose());
     EXPECT_EQ(real.component().AddCompLevel(), 9);
     EXPECT_EQ(real.component().SFXPath(), "ArchSFX.bin");
     EXPECT_EQ(real.component().SFXCaption(), "Self-extracting Archive");
     EXPECT_EQ(real.component().SFXOverWriteMode(), OvrOpts::OvrConfirm);
     EXPECT_TRUE(real.component().ExtrOptions().Empty());
-
-    ExtrOptionSet options;
-    options.add(ExtrOption::ExtrOverWrite);
-    real.SetExtrOptions(options);
-    EXPECT_EQ(real.component().ExtrOptions(), ExtrOpts{ExtrOptsEnum::ExtrOverWrite});
 }
 
-TEST_F(ZipArchiverTest, AMissingArchiveIsAFault) {
+TEST_F(ZipArchiverTest, AMissingArchiveIsAReportNotABox) {
+    std::vector<ZipReport> reports;
+    real.SetOnReport([&](const ZipReport& r) { reports.push_back(r); });
     real.SetZipFilename(path("nothere.zip"));
-    EXPECT_FALSE(real.RunExtraction());
-    EXPECT_FALSE(toolkit.boxes.empty());
+    real.RunExtraction();
+    EXPECT_TRUE(toolkit.boxes.empty());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().id, 10102);
+    EXPECT_EQ(reports.back().severity, ReportSeverity::Error);
 }
 
 TEST_F(ZipArchiverTest, WizardUnpacksEachArchiveIntoItsFolder) {
@@ -72,11 +70,11 @@ TEST_F(ZipArchiverTest, WizardUnpacksEachArchiveIntoItsFolder) {
     const fs::path startedIn = fs::current_path();
     WizardModel wizard(toolkit, real, about, measure);
     wizard.FormCreate();
-    wizard.setEdbordner(path("src"));
-    wizard.setCheckBox1(true);
+    wizard.setSourceFolder(path("src"));
+    wizard.setIncludeSubfolders(true);
     wizard.weiterbtnClick();
     wizard.weiterbtnClick();
-    wizard.setEbedir(path("out"));
+    wizard.setBaseFolder(path("out"));
     wizard.weiterbtnClick();
 
     EXPECT_EQ(toolkit.texts(), std::vector<std::string>{});
@@ -84,9 +82,9 @@ TEST_F(ZipArchiverTest, WizardUnpacksEachArchiveIntoItsFolder) {
     EXPECT_TRUE(fs::is_regular_file(root / "out/a/docs/a.txt"));
     EXPECT_TRUE(fs::is_regular_file(root / "out/b/b.txt"));
     EXPECT_EQ(fs::file_size(root / "out/b/b.txt"), 11u * 500);
-    EXPECT_EQ(wizard.state().Label3, "Zip-Datei 2 von 2 bearbeitet");
-    EXPECT_EQ(wizard.state().Label7, "5500 von 5500 Bytes entpackt");
-    EXPECT_EQ(wizard.state().textlabel5,
+    EXPECT_EQ(wizard.state().archiveCounter, "Zip-Datei 2 von 2 bearbeitet");
+    EXPECT_EQ(wizard.state().byteCounter, "5500 von 5500 Bytes entpackt");
+    EXPECT_EQ(wizard.state().closingText,
               "Die Dateien erfolgreich in das Verzeichnis \"" + path("out") + "/\" entpackt.");
 }
 
@@ -97,41 +95,44 @@ TEST_F(ZipArchiverTest, ADamagedArchiveIsReportedAndNotCalledASuccess) {
     std::ofstream(root / "src/bad.zip") << "this is not a zip archive at all";
     WizardModel wizard(toolkit, real, about, measure);
     wizard.FormCreate();
-    wizard.setEdbordner(path("src"));
+    wizard.setSourceFolder(path("src"));
     wizard.weiterbtnClick();
     wizard.weiterbtnClick();
-    wizard.setEbedir(path("out"));
+    wizard.setBaseFolder(path("out"));
     wizard.weiterbtnClick();
 
-    EXPECT_FALSE(toolkit.boxes.empty());
+    EXPECT_TRUE(toolkit.boxes.empty());
     EXPECT_TRUE(fs::is_regular_file(root / "out/good/good.txt"));
+    ASSERT_EQ(wizard.state().results.size(), 2u);
     EXPECT_EQ(wizard.state().page, 4);
-    EXPECT_EQ(wizard.state().textlabel5.find("erfolgreich"), std::string::npos);
-    EXPECT_NE(wizard.state().textlabel5.find("1 von 2"), std::string::npos);
+    EXPECT_EQ(wizard.state().closingText.find("erfolgreich"), std::string::npos);
+    EXPECT_NE(wizard.state().closingText.find("1 von 2"), std::string::npos);
 }
 
-// The wizard counts an archive as failed only for reports weighed as errors.
-// An archive comment arrives as an engine notice that keeps the id of an
-// older component report, here the fault of an earlier archive: it must not
-// spoil the archive it belongs to.
-TEST(ZipArchiverFault, OnlyErrorsSpoilAnArchive) {
+// OnReport weighs by origin and id: an archive comment arrives as an engine
+// notice even when an older component fault's id is still stored.
+TEST(ZipArchiverReports, CarryOriginIdAndWeight) {
     FakeToolkit toolkit;
     LinuxVolumes volumes;
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetUnattended(true);
-    std::vector<bool> faults;
-    archiver.OnMessage = [&](TZipArchiver& sender, int errCode, const std::string& text) {
-        faults.push_back(ZipArchiverAdapter::IsFault(sender, errCode, text));
-    };
+    std::vector<ZipReport> reports;
+    archiver.OnReport = [&](TZipArchiver&, const ZipReport& r) { reports.push_back(r); };
     archiver.ReportMessage(11036);
     archiver.ReportMessage(10204);
-    archiver.ReportMessage(11036);
     UnpackerCallbackRecord comment{};
     comment.CallerObject = &archiver;
     comment.Action = UNPACKER_ACTION_MESSAGE;
     std::string("Dies ist der Archivkommentar.").copy(comment.MessageText, 64);
     TZipArchiver::EngineCallback(&comment);
-    EXPECT_EQ(faults, (std::vector<bool>{true, false, true, false}));
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].origin, ReportOrigin::Component);
+    EXPECT_EQ(reports[0].severity, ReportSeverity::Error);
+    EXPECT_EQ(reports[1].id, 10204);
+    EXPECT_EQ(reports[1].severity, ReportSeverity::Warning);
+    EXPECT_EQ(reports[2].origin, ReportOrigin::Engine);
+    EXPECT_EQ(reports[2].severity, ReportSeverity::Info);
+    EXPECT_EQ(reports[2].text, "Dies ist der Archivkommentar.");
 }
 
 }  // namespace

@@ -156,8 +156,11 @@ TEST_P(BatchEndToEnd, UnpacksLikeUnzip) {
     CliRun run = runCli(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "4 Zip-Dateien entpackt, keine Fehler\nZielverzeichnis: \"" + dir / "out" + "/\"\n");
+    EXPECT_EQ(run.out.rfind("4 von 4 Zip-Dateien entpackt, keine Fehler\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(" Dateien geschrieben, 0 vorhandene behalten\nZielverzeichnis: \"" +
+                           dir / "out" + "/\"\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_EQ(snapshot(dir / "out"), snapshot(expectedTree(row)));
 }
 
@@ -201,7 +204,7 @@ TEST_F(BatchFixture, DamagedArchiveFailsAloneAndSetsStatusOne) {
     CliRun run = runCli({"--batch", dir / "src", "-d", dir / "out"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("broken.zip: "), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("3 Zip-Dateien entpackt, 1 mit Fehlern: broken.zip\n"),
+    EXPECT_NE(run.out.find("2 von 3 Zip-Dateien entpackt, 1 mit Fehlern: broken.zip\n"),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(fs::exists(dir / "out/zipped/zip-readme.txt"));
@@ -240,7 +243,7 @@ TEST_F(BatchFixture, PasswordFromTheTerminal) {
                          "Passwort angegeben\n"),
         std::string::npos)
         << without.err;
-    EXPECT_NE(without.out.find("1 Zip-Datei entpackt, 1 mit Fehlern: locked.zip"),
+    EXPECT_NE(without.out.find("0 von 1 Zip-Datei entpackt, 1 mit Fehlern: locked.zip"),
               std::string::npos)
         << without.out;
 }

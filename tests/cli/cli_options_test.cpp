@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"UnknownBeforeHelp", {"--bogus", "-h"}, CliMode::Help, "Unbekannte Option"},
         ParseRow{"HelpAfterBatch", {"--batch", "x", "--help"}, CliMode::Help, ""},
         ParseRow{"Version", {"--version"}, CliMode::Version, ""},
+        ParseRow{"VersionShort", {"-V"}, CliMode::Version, ""},
+        ParseRow{"VersionAfterBatch", {"--batch", "x", "-V"}, CliMode::Version, ""},
         ParseRow{"Batch", {"--batch", "src"}, CliMode::Batch, ""},
         ParseRow{"BatchInline", {"--batch=src"}, CliMode::Batch, ""},
         ParseRow{"List", {"--list", "a.zip"}, CliMode::List, ""},

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
         CheckRow{
             "ListMissingArchive", {"--list", "@/nozips/gone.zip"}, "Zip-Datei nicht gefunden: "},
-        CheckRow{"ListFolder", {"--list", "@/nozips"}, "Zip-Datei nicht gefunden: "},
+        CheckRow{"ListFolder", {"--list", "@/nozips"}, "Keine reguläre Datei "},
         CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -121,7 +121,12 @@ TEST(ArchiveListing, UnreadableArchiveIsAnError) {
 TEST(ArchiveListing, MethodsAndDates) {
     EXPECT_EQ(methodName(8, 0), "Deflate");
     EXPECT_EQ(methodName(99, 1), "AES*");
-    EXPECT_EQ(methodName(7, 0), "Methode 7");
+    EXPECT_EQ(methodName(11, 0), "Methode 11");
+    EXPECT_EQ(methodName(1, 0), "Shrink");
+    EXPECT_EQ(methodName(5, 1), "Reduce4*");
+    EXPECT_EQ(methodName(6, 0), "Implode");
+    EXPECT_EQ(methodName(98, 0), "PPMd");
+    EXPECT_EQ(methodName(8, 0x41), "Deflate*stark");
     EXPECT_EQ(dosDateTime(0, 0), "00.00.1980 00:00:00");
     EXPECT_EQ(dosDateTime(0xFFFF, 0xBF7D), "31.15.2107 23:59:58");
 }

@@ -255,7 +255,7 @@ void expectNoTemporaryFiles() {
 }
 
 class CorpusTest : public EngineTest, public ::testing::WithParamInterface<CorpusRow> {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (!std::filesystem::exists(corpusPath(GetParam().file))) {

@@ -291,6 +291,17 @@ TEST_F(EngineTest, TheJobRecordIsLeftUnchanged) {
     EXPECT_GE(GetUnpackerVersion(), UNPACKER_COMPACT_VERSION);
 }
 
+// The version output names every library the engine decodes with.
+TEST(EngineLibraries, NamesEveryDecodingLibraryWithAVersion) {
+    const std::string line = GetUnpackerLibraries();
+    for (const char* library : {"ISA-L ", "bzip2 ", "liblzma ", "zstd ", "OpenSSL "}) {
+        const std::size_t at = line.find(library);
+        ASSERT_NE(at, std::string::npos) << library << " missing in: " << line;
+        const char first = line[at + std::string(library).size()];
+        EXPECT_TRUE(first >= '0' && first <= '9') << line;
+    }
+}
+
 TEST_F(EngineTest, AcceptsTheLongLayoutToo) {
     writeFile("../sample.zip", sampleArchive());
     std::string name = "../sample.zip";

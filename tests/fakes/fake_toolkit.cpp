@@ -3,11 +3,13 @@
 
 void FakeToolkit::record(BoxKind kind, const std::string& text, BoxIcon icon) {
     boxes.push_back(Box{kind, text, icon});
-    if (onBox) onBox(boxes.back());
+    if (onBox)
+        onBox(boxes.back());
 }
 
 BoxAnswer FakeToolkit::nextAnswer(BoxAnswer fallback) {
-    if (answers.empty()) return fallback;
+    if (answers.empty())
+        return fallback;
     BoxAnswer answer = answers.front();
     answers.pop_front();
     return answer;
@@ -31,7 +33,8 @@ bool FakeToolkit::chooseFolder(const std::string& chooserTitle, const std::strin
                                std::string& chosen) {
     record(BoxKind::FolderChooser, chooserTitle, BoxIcon::None);
     chosen.clear();
-    if (chosenFolders.empty()) return false;
+    if (chosenFolders.empty())
+        return false;
     chosen = chosenFolders.front();
     chosenFolders.pop_front();
     return true;
@@ -39,11 +42,13 @@ bool FakeToolkit::chooseFolder(const std::string& chooserTitle, const std::strin
 
 void FakeToolkit::processMessages() {
     ++pumps;
-    if (onProcessMessages) onProcessMessages();
+    if (onProcessMessages)
+        onProcessMessages();
 }
 
 std::vector<std::string> FakeToolkit::texts() const {
     std::vector<std::string> out;
-    for (const Box& box : boxes) out.push_back(box.text);
+    for (const Box& box : boxes)
+        out.push_back(box.text);
     return out;
 }

@@ -10,7 +10,7 @@
 #include "platform/toolkit.h"
 
 class FakeToolkit : public Toolkit {
-public:
+  public:
     enum class BoxKind { Message, YesNo, OkCancel, FolderChooser };
 
     struct Box {
@@ -46,7 +46,7 @@ public:
     // The texts of the boxes shown so far, in order.
     std::vector<std::string> texts() const;
 
-private:
+  private:
     BoxAnswer nextAnswer(BoxAnswer fallback);
     void record(BoxKind kind, const std::string& text, BoxIcon icon);
 };

@@ -205,7 +205,7 @@ const std::string kSystem = "[Software/Microsoft/Windows/CurrentVersion]\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharedDir,
     ::testing::Values(
-        SharedCase{"NoMachineFile", "", "/usr/local/share/QMS Shared"},
+        SharedCase{"NoMachineFile", "", "/usr/local/lib/QMS Shared"},
         SharedCase{"MakerFolder",
                    kPaths + "QMCommonFiles=/opt/qm\n" + kSystem + "CommonFilesDir=/srv/common\n",
                    "/opt/qm/QMS Shared"},
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "/srv/common/QMS Shared"},
         SharedCase{"RelativeFoldersIgnored",
                    kPaths + "QMCommonFiles=opt\n" + kSystem + "CommonFilesDir=common\n",
-                   "/usr/local/share/QMS Shared"},
+                   "/usr/local/lib/QMS Shared"},
         SharedCase{"Umlauts", kPaths + "QMCommonFiles=/opt/Müller\n", "/opt/Müller/QMS Shared"}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -8,7 +8,7 @@
 
 TEST(ZipTexts, HoldsEveryIdWithText) {
     const std::vector<int> ids(MessageIdsBegin(), MessageIdsEnd());
-    EXPECT_EQ(ids.size(), 83u);
+    EXPECT_EQ(ids.size(), 84u);
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
     for (int id : ids)
@@ -43,6 +43,7 @@ TEST(ZipTexts, NamedIdsMatchTheTable) {
         {ZipMessage::UnpackerFatal, 10501},
         {ZipMessage::MaybeNotAllExtracted, 10502},
         {ZipMessage::UnpackerWithoutStreams, 10503},
+        {ZipMessage::TargetUnusable, 10504},
         {ZipMessage::PackerLoaded, 10601},
         {ZipMessage::PackerExecMissing, 10602},
         {ZipMessage::PackerVersionMissing, 10603},

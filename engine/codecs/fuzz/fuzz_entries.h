@@ -7,3 +7,6 @@
 
 int fuzzDeflate64(const uint8_t* data, size_t size);
 int fuzzWinZipAes(const uint8_t* data, size_t size);
+int fuzzShrink(const uint8_t* data, size_t size);
+int fuzzReduce(const uint8_t* data, size_t size);
+int fuzzImplode(const uint8_t* data, size_t size);

@@ -28,6 +28,11 @@ TEST_F(PartNamesTest, NamesThePartOfEachDisk) {
          "/data/b2019.zip",
          0,
          "/data/b2001.zip"},
+        {"split whose stem ends in 001",
+         {"/data/photos2001.z01"},
+         "/data/photos2001.zip",
+         1,
+         "/data/photos2001.z02"},
         {"no split part there", {}, "/data/set.zip", 0, "/data/001.zip"},
     };
     // A three-disk split set, so that LastDisk is 2.

@@ -1,0 +1,65 @@
+// The batch core shared by the wizard and the command line: it unpacks a list
+// of items one after another through the archive component, each into a
+// checked folder of its own or into the base folder, and collects one result
+// per archive. Front-ends configure it, watch it through BatchObserver and
+// show the result; they hold no batch logic of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch/archive_set.h"
+#include "batch/batch_archiver.h"
+#include "batch/batch_result.h"
+#include "batch/batch_settings.h"
+#include "batch/target_folder.h"
+
+// What a front-end sees of a run while it goes on. Every call comes on the
+// thread that called run(), from inside the run.
+class BatchObserver {
+  public:
+    virtual ~BatchObserver() = default;
+    // Archive `number` of `count` is about to be unpacked; its directory has
+    // been read and its folder prepared (the result may already hold a fault).
+    virtual void archiveStarting(int /*number*/, int /*count*/, const ArchiveResult& /*archive*/) {}
+    virtual void archiveProgress(ProgressType /*kind*/, const std::string& /*filename*/,
+                                 std::int64_t /*amount*/) {}
+    // A report has been added to `archive` (or to the run, with `archive` null).
+    virtual void archiveReport(const ArchiveResult* /*archive*/, const ArchiveReport& /*report*/) {}
+    virtual void archiveFinished(const ArchiveResult& /*archive*/) {}
+    // Asked between archives: true stops the run before the next one.
+    virtual bool stopRequested() { return false; }
+    // Asked at every progress event: true cancels the archive being unpacked.
+    virtual bool cancelRequested() { return false; }
+};
+
+class BatchExtractor {
+  public:
+    BatchExtractor(BatchArchiver& archiver, BatchObserver& observer);
+
+    BatchResult run(const BatchSettings& settings, const std::vector<BatchItem>& items);
+
+  private:
+    void unpackItem(const BatchSettings& settings, const BatchItem& item, int number, int count);
+    bool checkItem(const BatchSettings& settings, const BatchItem& item);
+    TargetFolder prepareTarget(const BatchSettings& settings, const BatchItem& item);
+    void extractInto(const TargetFolder& folder);
+    void settleState();
+
+    void onReport(const ZipReport& report);
+    void onProgress(ProgressType kind, const std::string& filename, std::int64_t amount);
+    void addReport(ReportSeverity severity, const std::string& text);
+    void addReport(const ArchiveReport& report);
+
+    BatchArchiver& archiver_;
+    BatchObserver& observer_;
+
+    BatchResult result_;
+    TargetFolder base_;
+    FolderNames folderNames_;
+    ArchiveResult* current_ = nullptr;
+    bool extracting_ = false;
+    bool cancelled_ = false;
+    bool engineMissing_ = false;
+};

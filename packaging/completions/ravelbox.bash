@@ -1,0 +1,41 @@
+# bash completion for ravelbox and ravelbox-cli.          -*- shell-script -*-
+# Installed once per command name, as bash-completion loads files by name.
+
+_ravelbox() {
+    local cur prev
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+
+    case $prev in
+        --batch | -d | --dest)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -d -- "$cur"))
+            return
+            ;;
+        --list)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -X '!*.@(zip|ZIP|Zip)' -- "$cur") $(compgen -d -- "$cur"))
+            return
+            ;;
+        --layout)
+            COMPREPLY=($(compgen -W 'base per-archive' -- "$cur"))
+            return
+            ;;
+        -p | --password)
+            return
+            ;;
+    esac
+
+    local options='--batch --list -r --recurse -d --dest --layout --no-folder-names
+        --overwrite -p --password -q --quiet -h --help -V --version'
+    if [[ ${COMP_WORDS[0]##*/} == ravelbox ]]; then
+        options+=' --gui'
+    fi
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    else
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -d -- "$cur"))
+    fi
+}
+complete -F _ravelbox ravelbox ravelbox-cli

@@ -1,0 +1,8 @@
+// ravelbox-cli: the command line of Ravelbox alone, for machines without a
+// desktop. It links no toolkit library; `ravelbox` with arguments runs the
+// same command line.
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+    return runCommandLine(argc, argv);
+}

@@ -1,0 +1,55 @@
+// The ravelbox program: the one place that knows both front-ends. With
+// arguments it is the command line; without, the wizard window.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/qt/wizard_window.h"
+#include "cli/cli.h"
+
+namespace {
+
+const char kTitle[] = "Ravelbox";
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt would abort with a platform-plugin error where there is no display.
+bool displayAvailable() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+}
+
+int runWizard(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kTitle));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
+    std::unique_ptr<Tmainform> mainform = CreateWizardWindow();
+    mainform->show();
+    return app.exec();
+}
+
+// "--gui" opens the wizard even with further arguments: the desktop entry
+// starts "ravelbox --gui" with the folders or archives the user dropped.
+bool wizardRequested(int argc, char** argv) {
+    return argc == 1 || std::string(argv[1]) == "--gui";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every other start with arguments (--batch, --list, --help, --version,
+    // ...) belongs to the command line.
+    if (!wizardRequested(argc, argv))
+        return runCommandLine(argc, argv);
+    if (!displayAvailable()) {
+        std::fputs(
+            "ravelbox: Keine grafische Anzeige gefunden (weder DISPLAY noch "
+            "WAYLAND_DISPLAY gesetzt); ohne Fenster entpackt \"ravelbox --batch\".\n",
+            stderr);
+        return 2;
+    }
+    return runWizard(argc, argv);
+}

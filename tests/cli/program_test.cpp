@@ -1,0 +1,218 @@
+// The real program in its own process on archives made by zip: multi-part
+// sets as one item each, a re-run without overwrite, a missing engine, a
+// folder the user may not enter, a FIFO, hostile names, --report, and
+// SIGTERM during an archive.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs a shell command line, stdout and stderr together.
+ProgramRun runShell(const std::string& command) {
+    ProgramRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string program() {
+    return RAVELBOX_PROGRAM;
+}
+
+std::size_t filesBelow(const std::string& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.file("data/a.txt", "erste Datei\n");
+        std::string noise;
+        for (unsigned i = 0; i < 200 * 1024; ++i)
+            noise += static_cast<char>((i * 7919u + i / 5) & 0xffu);
+        dir.file("data/noise.bin", noise);
+        dir.folder("src");
+    }
+    // A split set made by zip -s in src/<name>.zip, .z01, ...
+    void makeSplit(const std::string& name) {
+        ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q -0 -s 64k " +
+                          shellQuoted(dir / ("src/" + name + ".zip")) + " a.txt noise.bin"));
+    }
+    TempFolder dir{"ravelbox-program"};
+};
+
+TEST_F(ProgramTest, NumberedAndSplitSetsAreOneItemEachUnpackedOnce) {
+    makeSplit("photos2001");
+    // A numbered set: the parts of a split set under numbered names.
+    makeSplit("tmpset");
+    int parts = 0;
+    while (fs::exists(
+        dir / ("src/tmpset.z" + std::string(parts < 9 ? "0" : "") + std::to_string(parts + 1))))
+        ++parts;
+    ASSERT_GE(parts, 3);
+    for (int i = 1; i <= parts; ++i) {
+        char from[32], to[32];
+        std::snprintf(from, sizeof from, "src/tmpset.z%02d", i);
+        std::snprintf(to, sizeof to, "src/backup%03d.zip", i);
+        fs::rename(dir / from, dir / to);
+    }
+    char last[32];
+    std::snprintf(last, sizeof last, "src/backup%03d.zip", parts + 1);
+    fs::rename(dir / "src/tmpset.zip", dir / last);
+
+    ProgramRun run =
+        runShell(program() + " --batch " + shellQuoted(dir / "src") + " -d " +
+                 shellQuoted(dir / "out") + " --report " + shellQuoted(dir / "report.txt"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("2 von 2 Zip-Dateien entpackt, keine Fehler\n"
+                           "4 Dateien geschrieben, 0 vorhandene behalten\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(readAll(dir / "out/photos2001/a.txt"), "erste Datei\n");
+    EXPECT_EQ(readAll(dir / "out/backup/a.txt"), "erste Datei\n");
+    EXPECT_EQ(fs::file_size(dir / "out/backup/noise.bin"), 200u * 1024);
+    const std::string report = readAll(dir / "report.txt");
+    EXPECT_NE(report.find("photos2001.zip: entpackt (2 geschrieben, 0 behalten)\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(ProgramTest, ReRunWithoutOverwriteSaysNothingWasWritten) {
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/one.zip") + " a.txt noise.bin"));
+    const std::string command = program() + " --batch " + shellQuoted(dir / "src");
+    ASSERT_EQ(runShell(command).status, 0);
+    ProgramRun again = runShell(command);
+    EXPECT_EQ(again.status, 1) << again.out;
+    EXPECT_NE(again.out.find("0 Dateien geschrieben, 2 vorhandene behalten\n"), std::string::npos)
+        << again.out;
+}
+
+TEST_F(ProgramTest, MissingEngineFailsEveryArchiveOnce) {
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/one.zip") + " a.txt && cp " +
+                      shellQuoted(dir / "src/one.zip") + " " + shellQuoted(dir / "src/two.zip")));
+    fs::copy_file(program(), dir / "ravelbox");
+    ProgramRun run =
+        runShell(shellQuoted(dir / "ravelbox") + " --batch " + shellQuoted(dir / "src"));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("0 von 2 Zip-Dateien entpackt, 2 mit Fehlern"), std::string::npos)
+        << run.out;
+    EXPECT_FALSE(fs::exists(dir / "src/one/a.txt"));
+}
+
+TEST_F(ProgramTest, FolderTheUserMayNotEnterIsNotReplacedByTheCurrentFolder) {
+    if (::geteuid() != 0 || !shell("command -v setpriv"))
+        GTEST_SKIP() << "needs root to switch to the user nobody";
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/a.zip") + " a.txt && zip -q " +
+                      shellQuoted(dir / "src/b.zip") + " a.txt"));
+    dir.folder("out/a");  // root's, mode 0700: nobody cannot enter it
+    ::chmod((dir / "out/a").c_str(), 0700);
+    dir.folder("cwd");
+    for (const char* open : {"", "/src", "/out", "/cwd", "/data"})
+        ::chmod((dir.path() + open).c_str(), 0777);
+    for (const char* file : {"src/a.zip", "src/b.zip"})
+        ::chmod((dir / file).c_str(), 0644);
+    ProgramRun run =
+        runShell("cd " + shellQuoted(dir / "cwd") +
+                 " && setpriv --reuid=nobody --regid=nogroup --clear-groups " + program() +
+                 " --batch " + shellQuoted(dir / "src") + " -d " + shellQuoted(dir / "out"));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("a.zip: Zielverzeichnis \"" + dir / "out/a" +
+                           "\" kann nicht benutzt werden: keine Berechtigung"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(filesBelow(dir / "cwd"), 0u);
+    EXPECT_EQ(readAll(dir / "out/b/a.txt"), "erste Datei\n");
+}
+
+TEST_F(ProgramTest, FifoAndHostileNamesAreRefusedOrKeptInside) {
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/...zip") + " a.txt"));
+    dir.file("src/esc\x1b[2J.zip", "PK\x03\x04 no archive");
+    dir.pipe("src/x.zip");
+    ProgramRun run = runShell("timeout 60 " + program() + " --batch " + shellQuoted(dir / "src") +
+                              " -d " + shellQuoted(dir / "out/base"));
+    EXPECT_EQ(run.status, 1) << run.out;
+    // The FIFO is either not listed or refused; it never blocks the run.
+    EXPECT_EQ(run.out.find("x.zip: Fehler"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("esc?[2J.zip"), std::string::npos) << run.out;
+    EXPECT_EQ(readAll(dir / "out/base/_../a.txt"), "erste Datei\n");
+    EXPECT_FALSE(fs::exists(dir / "out/a.txt"));
+    ProgramRun list =
+        runShell("timeout 60 " + program() + " --list " + shellQuoted(dir / "src/x.zip"));
+    EXPECT_EQ(list.status, 2) << list.out;
+}
+
+TEST_F(ProgramTest, SigtermCancelsTheArchiveLeavesNoTemporaryFilesAndExits143) {
+    // 1 GiB of zeros packs small and takes a while to write.
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") +
+                      " && head -c 1073741824 /dev/zero > zeros.bin && zip -q -1 " +
+                      shellQuoted(dir / "src/big.zip") + " zeros.bin && rm zeros.bin"));
+    const std::string out = dir / "out";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int log = ::open((dir / "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        ::execl(program().c_str(), "ravelbox", "--batch", (dir / "src").c_str(), "-d", out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Wait until the engine has started writing, then ask the program to end.
+    bool writing = false;
+    for (int i = 0; i < 3000 && !writing; ++i) {
+        std::error_code error;
+        writing = fs::exists(out + "/big", error) && !fs::is_empty(out + "/big", error);
+        if (!writing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(writing);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    const std::string log = readAll(dir / "log.txt");
+    EXPECT_NE(log.find("Abgebrochen: big.zip\n"), std::string::npos) << log;
+    EXPECT_EQ(filesBelow(out), 0u);  // the partly written file is gone
+}
+
+}  // namespace
