@@ -29,6 +29,11 @@ EZipArchiver EZipArchiver::ForMessageText(int id, const std::string& argument) {
     return EZipArchiver(id, text ? FormatMessageText(text, {argument}) : MissingText(id), true);
 }
 
+EZipArchiver EZipArchiver::ForMessageWithDetail(int id, const std::string& detail) {
+    const char* text = FindMessageText(id);
+    return EZipArchiver(id, (text ? std::string(text) : MissingText(id)) + detail, true);
+}
+
 TZipArchiver::TZipArchiver(Toolkit& toolkit, VolumeSystem& volumes)
     : toolkit_(toolkit), volumes_(volumes) {}
 

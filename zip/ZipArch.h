@@ -4,6 +4,7 @@
 // toolkit it is given and reaches drives and files only through the volume layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -96,6 +97,8 @@ class EZipArchiver : public std::exception {
     static EZipArchiver ForMessage(int id, bool display);
     static EZipArchiver ForMessageNumber(int id, std::int64_t number);
     static EZipArchiver ForMessageText(int id, const std::string& text);
+    // The id's text followed by `detail`, which says where or why.
+    static EZipArchiver ForMessageWithDetail(int id, const std::string& detail);
 
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& Message() const { return message_; }
@@ -351,6 +354,10 @@ class TZipArchiver {
     // file it writes (-1 when none).
     bool CopyProgress() const;
     int OutputHandle() const;
+    // The write the rejoin's copy goes through; null is the system's write.
+    // Tests put a failing one here (a full disk cannot be had at will).
+    using OutputWrite = std::ptrdiff_t (*)(int fd, const void* bytes, std::size_t count);
+    void SetOutputWrite(OutputWrite write) { outputWrite_ = write; }
 
     // The file of disk `disk` (0-based) of the set that `name` belongs to:
     // numbered parts (backup001.zip) or split parts (name.z01 ... name.zip).
@@ -374,5 +381,6 @@ class TZipArchiver {
     bool callbackFault_ = false;
     // The rejoin in progress, which holds its own state for the one call.
     SpanRejoin* rejoin_ = nullptr;
+    OutputWrite outputWrite_ = nullptr;
     // ---- end of the driver and rejoin block ----
 };

@@ -6,14 +6,15 @@ namespace {
 constexpr int kFirstEngineWarning = 40;
 
 // True when `message` is the table text of `id`, its placeholder (%s, %d,
-// %.1d) filled with anything.
+// %.1d) filled with anything, or a text without placeholder followed by a detail.
 bool IsTextOfId(const TZipArchiver& sender, int id, const std::string& message) {
     std::string pattern = sender.LoadMessageText(id, {});
     if (pattern.empty())
         return true;  // the component then reports its missing-text fallback
     std::size_t placeholder = pattern.find('%');
+    // A text without placeholder may carry a detail after it (the folder of a full disk).
     if (placeholder == std::string::npos)
-        return message == pattern;
+        return message.rfind(pattern, 0) == 0;
     std::size_t afterPlaceholder = pattern.find_first_of("sd", placeholder);
     std::string head = pattern.substr(0, placeholder);
     std::string tail = afterPlaceholder == std::string::npos ? std::string()

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/fakes/temp_folder.h"
 #include "tests/zip/archiver_fixture.h"
+#include "zip/fuzz/SpanFuzzInput.h"
+#include "zip/fuzz/SpanRecordsFuzzInput.h"
 
 namespace fs = std::filesystem;
 
@@ -41,4 +44,38 @@ TEST_F(ZipFuzzReplay, EveryKeptInputEndsCleanly) {
         }
     }
     EXPECT_GT(replayed, 0);
+}
+
+// The span-records target's seeds: every descriptor is measured as one of
+// its four lengths and every rewritten header reads back its new offset.
+TEST(ZipSpanRecordsFuzzReplay, EveryKeptInputKeepsThePromises) {
+    int replayed = 0;
+    for (const auto& item : fs::directory_iterator(RAVELBOX_ZIP_SPAN_RECORDS_CORPUS)) {
+        SCOPED_TRACE(item.path().string());
+        std::ifstream in(item.path(), std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_TRUE(
+            FuzzSpanRecords(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
+}
+
+// The rejoin target's seeds (Zip64 records, descriptors of other lengths):
+// each is rejoined or refused, and nothing is left in the output folder.
+TEST(ZipSpanFuzzReplay, EveryKeptInputEndsCleanly) {
+    TempFolder folder("ravelbox-span-replay");
+    int rejoined = 0;
+    for (const auto& item : fs::directory_iterator(RAVELBOX_ZIP_SPAN_CORPUS)) {
+        SCOPED_TRACE(item.path().string());
+        std::ifstream in(item.path(), std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), {}};
+        const std::int32_t result = FuzzSpan(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                             content.size(), folder.path() + "/");
+        EXPECT_TRUE(result == 0 || result == -7) << result;
+        rejoined += result == 0;
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+    }
+    // The kept seeds are whole sets: each of them rejoins.
+    EXPECT_EQ(rejoined, 2);
 }

@@ -110,6 +110,14 @@ TEST(WeighComponent, FilledPlaceholdersStillMatchTheirId) {
     EXPECT_EQ(seen.origin, ReportOrigin::Component);
     EXPECT_EQ(seen.code, 11038);
     EXPECT_EQ(seen.severity, ReportSeverity::Error);
+
+    // A text without placeholder that carries a detail (the folder of a full disk).
+    seen = {};
+    archiver.ReportException(
+        EZipArchiver::ForMessageWithDetail(ZipMessage::DiskFull, ": /tmp/\nBitte Platz schaffen."));
+    EXPECT_EQ(seen.origin, ReportOrigin::Component);
+    EXPECT_EQ(seen.code, 11032);
+    EXPECT_EQ(seen.severity, ReportSeverity::Error);
 }
 
 }  // namespace

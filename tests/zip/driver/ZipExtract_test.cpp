@@ -400,6 +400,47 @@ TEST_F(DriverFixture, StoppedMultiDiskRunLeavesNoTemporaryCopy) {
     EXPECT_TRUE(std::filesystem::is_empty(target.path()));
 }
 
+// A full $TMPDIR during the rejoin of a run is named as such, with the
+// folder, and the engine never runs.
+std::ptrdiff_t NoSpaceLeft(int, const void*, std::size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(DriverFixture, FullTemporaryFolderIsNamedAsSuch) {
+    zipimage::Entry entry;
+    entry.data = std::string(3000, 'd');
+    const std::string body = std::string("PK\x07\x08", 4) + zipimage::LocalHeader(entry);
+    std::string second = body.substr(1000);
+    const std::string central = zipimage::CentralHeader(entry, 4);
+    zipimage::EndRecord end;
+    end.thisDisk = end.centralDirDisk = 1;
+    end.entriesOnThisDisk = end.totalEntries = 1;
+    end.centralDirSize = static_cast<std::uint32_t>(central.size());
+    end.centralDirStart = static_cast<std::uint32_t>(second.size());
+    second += central + zipimage::EndOfCentralDir(end);
+    volumes.AddFile("/data/set001.zip", body.substr(0, 1000));
+    volumes.AddFile("/data/set002.zip", second);
+    archiver.SetZipFilename("/data/set002.zip");
+    ASSERT_EQ(archiver.LastDisk(), 1) << archiver.LastMessage();
+    archiver.SetUnattended(true);
+    archiver.SetOutputWrite(&NoSpaceLeft);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved ? saved : "";
+    setenv("TMPDIR", target.path().c_str(), 1);
+    archiver.RunExtraction();
+    if (saved)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(archiver.LastErrorCode(), 11032);
+    EXPECT_NE(archiver.LastMessage().find(": " + target.path() + "/\n"), std::string::npos)
+        << archiver.LastMessage();
+    EXPECT_NE(archiver.LastMessage().find("TMPDIR"), std::string::npos);
+    EXPECT_EQ(control.calls, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+}
+
 TEST_F(DriverFixture, RelativeArchiveNameStillNamesTheArchiveAfterTheFolderChange) {
     LinuxVolumes disk;
     TZipArchiver local(toolkit, disk);
@@ -520,6 +561,62 @@ TEST_F(RealEngineTest, SplitSetMadeByZipIsRejoinedAndUnpacked) {
     ExpectUnpacked(files);
     // The temporary archive is gone after the run.
     EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));
+}
+
+// Split sets that zip writes from standard input (Zip64 extra fields and
+// end records) and in its pause mode (data descriptors) are rejoined and
+// unpacked; the rejoined copy passes the peers' tests, and what comes out
+// equals what a peer unpacks from the set.
+TEST_F(RealEngineTest, SetsZipWritesFromStandardInputAreRejoinedAndUnpacked) {
+    if (std::system("command -v unzip >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unzip is not installed";
+    struct Row {
+        const char* name;
+        const char* command;  // run in the folder; makes set.zip from noise.bin
+        const char* entry;    // the name the data has in the set
+    };
+    const std::vector<Row> rows = {
+        {"standard input", "zip -q -s 64k set.zip - < noise.bin", "-"},
+        {"pause mode", "yes '' | head -50 | zip -q -sp -s 64k set.zip noise.bin >/dev/null 2>&1",
+         "noise.bin"},
+    };
+    const std::string data = Noise(300'000, 11);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder / "out");
+        std::filesystem::create_directories(folder / "tmp");
+        WriteFile(folder / "noise.bin", data);
+        const std::string make = "cd '" + folder.path() + "' && " + row.command;
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        ASSERT_TRUE(std::filesystem::exists(folder / "set.z04"));
+
+        archiver.SetZipFilename(folder / "set.zip");
+        ASSERT_GT(archiver.LastDisk(), 3) << archiver.LastMessage();
+        archiver.SetExtrBaseDir(folder / "out");
+        archiver.SetTempDir(folder / "tmp");
+        archiver.SetExtrOptions({ExtrOptsEnum::ExtrDirNames});
+        archiver.RunExtraction();
+        EXPECT_EQ(archiver.ExtractedCount(), 1) << archiver.LastMessage();
+        EXPECT_EQ(ReadFile(folder / ("out/" + std::string(row.entry))), data);
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));
+
+        // The rejoined copy, tested by the peers.
+        std::string joined = folder / "joined.tmp";
+        ASSERT_EQ(archiver.ReadSpan(folder / "set.zip", joined), 0) << archiver.LastMessage();
+        EXPECT_EQ(std::system(("unzip -tqq '" + joined + "'").c_str()), 0);
+        if (std::system("command -v 7zz >/dev/null 2>&1") == 0) {
+            EXPECT_EQ(std::system(("7zz t -bso0 -bsp0 '" + joined + "'").c_str()), 0);
+        }
+        // 7zz reads the split set itself and unpacks the same bytes. (zip's
+        // own join, `zip -s 0`, of these sets is refused by unzip and 7zz.)
+        if (std::system("command -v 7zz >/dev/null 2>&1") == 0) {
+            const std::string peer =
+                "cd '" + folder.path() + "' && 7zz x -bso0 -bsp0 -opeer set.zip >/dev/null";
+            ASSERT_EQ(std::system(peer.c_str()), 0);
+            EXPECT_EQ(ReadFile(folder / ("peer/" + std::string(row.entry))), data);
+        }
+    }
 }
 
 TEST_F(RealEngineTest, NumberedSetKeepsTheDateOfItsLastPart) {

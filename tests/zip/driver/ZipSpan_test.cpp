@@ -306,6 +306,103 @@ TEST_F(SpanTest, ExistingOutputFileIsTrashedOrDeleted) {
     unsetenv("XDG_DATA_HOME");
 }
 
+// Sets with Zip64 records and data descriptors of each length, cut inside a
+// descriptor and right after one, rejoin into the single-disk archive of the
+// same entries; markers in the end record are resolved by the Zip64 record.
+TEST_F(SpanTest, Zip64RecordsAndEveryDescriptorFormRejoin) {
+    struct Row {
+        bool zip64;
+        std::size_t descriptor;  // 0: none
+        bool endMarkers;
+    };
+    const std::vector<Row> rows = {
+        {true, 0, false},   {true, 0, true},    {true, 24, true},   {true, 20, false},
+        {true, 16, false},  {true, 12, true},   {false, 12, false}, {false, 20, false},
+        {false, 24, false}, {false, 16, false},
+    };
+    for (const Row& row : rows) {
+        const std::size_t firstDescriptor = 4 + 30 + 9 + (row.zip64 ? 20 : 0) + 3000;
+        for (std::size_t into : {std::size_t{6}, row.descriptor}) {
+            SCOPED_TRACE("zip64 " + std::to_string(row.zip64) + ", descriptor " +
+                         std::to_string(row.descriptor) + ", markers " +
+                         std::to_string(row.endMarkers) + ", cut " + std::to_string(into));
+            // Without descriptors the cut falls inside the first entry's data.
+            const std::size_t cut = row.descriptor ? firstDescriptor + into : 1000 + into;
+            spanimage::Options options =
+                spanimage::Zip64Options({cut, 15000}, row.descriptor, row.endMarkers);
+            options.zip64 = row.zip64;
+            const spanimage::Stream set = spanimage::Build(ThreeEntries, options);
+            AddNumberedParts(set);
+            ASSERT_EQ(Rejoin("/data/backup003.zip"), 0) << archiver.LastMessage();
+            EXPECT_EQ(ReadFile(output), spanimage::Rejoined(ThreeEntries, options));
+            fs::remove(output);
+        }
+    }
+}
+
+// A Zip64 end record that is not where its locator says, with markers in
+// the end record, cannot be resolved: the end record cannot be read.
+TEST_F(SpanTest, MarkersWithoutTheirZip64RecordAreRefused) {
+    spanimage::Stream set =
+        spanimage::Build(ThreeEntries, spanimage::Zip64Options({1000, 15000}, 0, true));
+    const std::size_t record = set.parts[2].rfind(std::string("PK\x06\x06", 4));
+    ASSERT_NE(record, std::string::npos);
+    set.parts[2][record] = 'X';
+    AddNumberedParts(set);
+    ExpectFailedCleanly(Rejoin("/data/backup003.zip"), -7, 11011);
+}
+
+// Writes of the copy that fail from a chosen byte on with a chosen error,
+// as on a full disk or a failing one.
+struct InjectedWriteFault {
+    static inline std::int64_t failFrom = 0;
+    static inline int error = 0;
+    static inline std::int64_t written = 0;
+
+    static std::ptrdiff_t Write(int fd, const void* bytes, std::size_t count) {
+        if (written + static_cast<std::int64_t>(count) > failFrom) {
+            errno = error;
+            return -1;
+        }
+        const ssize_t n = write(fd, bytes, count);
+        written += n > 0 ? n : 0;
+        return n;
+    }
+};
+
+TEST_F(SpanTest, FullDiskIsNamedWithTheFolderOfTheCopy) {
+    const std::string full =
+        "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar: " + target.path() +
+        "/\nDort fehlt der Platz für die zusammengefügte Kopie von /data/backup003.zip. Bitte "
+        "Platz schaffen oder TMPDIR auf einen Ordner mit genug Platz setzen.";
+    struct Row {
+        int error;
+        int id;
+        std::string text;
+    };
+    const std::vector<Row> rows = {
+        {ENOSPC, 11032, full},
+        {EDQUOT, 11032, full},
+        // Any other failing write is reported with the piece being copied.
+        {EIO, 11021, "Fehler beim Lesen der gepackten Daten"},
+    };
+    AddNumberedParts(spanimage::Build(ThreeEntries, ThreeDisks));
+    archiver.SetOutputWrite(&InjectedWriteFault::Write);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        InjectedWriteFault::failFrom = 5000;  // inside the second entry's data
+        InjectedWriteFault::error = row.error;
+        InjectedWriteFault::written = 0;
+        toolkit.boxes.clear();
+        ExpectFailedCleanly(Rejoin("/data/backup003.zip"), -7, row.id);
+        EXPECT_EQ(archiver.LastMessage(), row.text);
+        EXPECT_EQ(toolkit.texts(), std::vector<std::string>{row.text});
+    }
+    archiver.SetOutputWrite(nullptr);
+    ASSERT_EQ(Rejoin("/data/backup003.zip"), 0) << archiver.LastMessage();
+    EXPECT_EQ(ReadFile(output), spanimage::Rejoined(ThreeEntries, ThreeDisks));
+}
+
 // However the copy ends early, through a stop asked for from a progress
 // handler or a handler that fails, the partial copy is gone and nothing is open.
 TEST_F(SpanTest, CopyEndedEarlyLeavesNothingBehind) {

@@ -19,24 +19,54 @@ struct Options {
     std::string comment;
     bool marker = true;  // the set's first disk opens with the span marker
     // With general-purpose flag bit 3 the local header says 0 for the size
-    // and a 16-byte data descriptor follows the data.
+    // and a data descriptor follows the data.
     bool descriptors = false;
+    // 16 or 24 bytes with the signature, 12 or 20 without; 20 and 24 hold
+    // 8-byte sizes.
+    std::size_t descriptorLength = 16;
+    // Zip64 extra fields in local and central headers (their size fields
+    // hold the marker), and a Zip64 end record and locator before the end record.
+    bool zip64 = false;
+    // The end record holds the Zip64 markers instead of the values (with zip64).
+    bool endMarkers = false;
 };
 
-inline std::string LocalPart(const Entry& e, bool descriptor) {
-    if (!descriptor)
+inline std::string DescriptorBytes(const Entry& e, std::size_t length) {
+    std::string out;
+    if (length == 16 || length == 24)
+        zipimage::Put32(out, 0x08074b50);
+    zipimage::Put32(out, 0x12345678);
+    for (int i = 0; i < 2; ++i) {
+        if (length >= 20)
+            zipimage::Put64(out, e.data.size());
+        else
+            zipimage::Put32(out, static_cast<std::uint32_t>(e.data.size()));
+    }
+    return out;
+}
+
+inline std::string LocalPart(const Entry& e, const Options& options) {
+    if (!options.descriptors && !options.zip64)
         return zipimage::LocalHeader(e);
     Entry withFlag = e;
-    withFlag.flags = static_cast<std::uint16_t>(e.flags | 8);
+    if (options.descriptors)
+        withFlag.flags = static_cast<std::uint16_t>(e.flags | 8);
     std::string header = zipimage::LocalHeader(withFlag);
-    // Sizes in the local header (offsets 18 and 22) are 0; the descriptor holds them.
-    header.replace(18, 8, std::string(8, '\0'));
-    std::string descriptorBytes;
-    zipimage::Put32(descriptorBytes, 0x08074b50);
-    zipimage::Put32(descriptorBytes, 0x12345678);
-    zipimage::Put32(descriptorBytes, static_cast<std::uint32_t>(e.data.size()));
-    zipimage::Put32(descriptorBytes, static_cast<std::uint32_t>(e.data.size()));
-    return header + descriptorBytes;
+    header.resize(30);
+    // Sizes in the local header (offsets 18 and 22): 0 before a descriptor,
+    // the Zip64 marker where the extra field holds them.
+    const std::string size32 = options.descriptors ? std::string(4, '\0') : std::string(4, '\xff');
+    header.replace(18, 8, size32 + size32);
+    std::string extra;
+    if (options.zip64) {
+        const std::uint64_t size = options.descriptors ? 0 : e.data.size();
+        extra = zipimage::Zip64Extra({size, size});
+    }
+    header[28] = static_cast<char>(extra.size());
+    header += e.name + extra + e.data;
+    if (options.descriptors)
+        header += DescriptorBytes(e, options.descriptorLength);
+    return header;
 }
 
 struct Stream {
@@ -62,7 +92,7 @@ inline Stream Build(const std::vector<Entry>& entries, const Options& options) {
     std::vector<std::size_t> offsets;
     for (const Entry& e : entries) {
         offsets.push_back(body.size());
-        body += LocalPart(e, options.descriptors);
+        body += LocalPart(e, options);
     }
     const std::size_t directoryStart = body.size();
     std::string central;
@@ -70,7 +100,29 @@ inline Stream Build(const std::vector<Entry>& entries, const Options& options) {
         Entry e = entries[i];
         e.flags = static_cast<std::uint16_t>(e.flags | (options.descriptors ? 8 : 0));
         e.startDisk = diskOf(offsets[i]);
+        if (options.zip64) {
+            e.compressedSize = e.uncompressedSize = 0xFFFFFFFF;
+            e.extra = zipimage::Zip64Extra({e.data.size(), e.data.size()}) + e.extra;
+        }
         central += zipimage::CentralHeader(e, within(offsets[i]));
+    }
+    std::string zip64Tail;
+    if (options.zip64) {
+        const std::size_t recordAt = directoryStart + central.size();
+        zipimage::Put32(zip64Tail, 0x06064b50);
+        zipimage::Put64(zip64Tail, 44);
+        zipimage::Put16(zip64Tail, 45);
+        zipimage::Put16(zip64Tail, 45);
+        zipimage::Put32(zip64Tail, diskOf(recordAt));
+        zipimage::Put32(zip64Tail, diskOf(directoryStart));
+        zipimage::Put64(zip64Tail, options.cuts.empty() ? entries.size() : 1);
+        zipimage::Put64(zip64Tail, entries.size());
+        zipimage::Put64(zip64Tail, central.size());
+        zipimage::Put64(zip64Tail, within(directoryStart));
+        zipimage::Put32(zip64Tail, 0x07064b50);
+        zipimage::Put32(zip64Tail, diskOf(recordAt));
+        zipimage::Put64(zip64Tail, within(recordAt));
+        zipimage::Put32(zip64Tail, static_cast<std::uint32_t>(options.cuts.size() + 1));
     }
     zipimage::EndRecord end;
     end.thisDisk = static_cast<std::uint16_t>(options.cuts.size());
@@ -80,9 +132,13 @@ inline Stream Build(const std::vector<Entry>& entries, const Options& options) {
     end.centralDirSize = static_cast<std::uint32_t>(central.size());
     end.centralDirStart = within(directoryStart);
     end.comment = options.comment;
+    if (options.zip64 && options.endMarkers) {
+        end.entriesOnThisDisk = end.totalEntries = 0xFFFF;
+        end.centralDirSize = end.centralDirStart = 0xFFFFFFFF;
+    }
 
     Stream stream;
-    stream.bytes = body + central + zipimage::EndOfCentralDir(end);
+    stream.bytes = body + central + zip64Tail + zipimage::EndOfCentralDir(end);
     std::size_t from = 0;
     for (std::size_t c : options.cuts) {
         stream.parts.push_back(stream.bytes.substr(from, c - from));
@@ -97,6 +153,7 @@ inline std::string Rejoined(const std::vector<Entry>& entries, const Options& op
     Options single = options;
     single.cuts.clear();
     single.marker = false;
+    single.endMarkers = false;
     return Build(entries, single).bytes;
 }
 
@@ -130,6 +187,17 @@ inline Options MakeOptions(std::vector<std::size_t> cuts, std::string comment = 
     o.cuts = std::move(cuts);
     o.comment = std::move(comment);
     o.descriptors = descriptors;
+    return o;
+}
+
+// A set with Zip64 records; `descriptorLength` 0 means no data descriptors.
+inline Options Zip64Options(std::vector<std::size_t> cuts, std::size_t descriptorLength,
+                            bool endMarkers) {
+    Options o = MakeOptions(std::move(cuts), "zip64 set");
+    o.zip64 = true;
+    o.descriptors = descriptorLength != 0;
+    o.descriptorLength = descriptorLength;
+    o.endMarkers = endMarkers;
     return o;
 }
 
