@@ -654,10 +654,16 @@ int32_t runExtraction(const uint8_t* data, size_t size, const JobSettings& setti
         stopped = !sink(event);
         return 0;
     }
+    read.directory.nameChoice = chooseNameEncoding(read.directory, settings.nameEncoding);
     std::vector<Event> notes;
     if (!read.directory.comment.empty()) {
+        nameenc::NameDecoder decoder(read.directory.nameChoice);
         notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,
-                         printable(decodeComment(read.directory.comment), true)});
+                         printable(decoder.decodeComment(read.directory.comment, false), true)});
+    }
+    if (settings.verbose && read.directory.nameChoice.confidence != nameenc::Confidence::None) {
+        notes.push_back(
+            {UNPACKER_ACTION_MESSAGE, 0, 0, nameEncodingNote(read.directory.nameChoice)});
     }
     if (read.directory.prefixBytes > 0 && settings.verbose) {
         notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/name_encoding.h"
 #include "engine/unpacker.h"
 
 namespace unpacker {
@@ -21,6 +22,8 @@ struct JobSettings {
     bool freshen = false;
     bool dirNames = false;
     bool overwrite = false;
+    // How names without the UTF-8 flag are read (compact layout only).
+    nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;
 };
 
 // Reads the job record. Returns nothing when the record carries no valid

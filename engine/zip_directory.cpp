@@ -347,6 +347,7 @@ void checkLocalHeader(const uint8_t* data, uint64_t directoryStart, ZipEntry& e)
     }
     e.dataOffset = e.localHeaderOffset + r.position();
     if (name != e.rawName) {
+        e.localName = std::string(name);
         e.localProblem = "Der lokale Kopf nennt einen anderen Eintrag";
     } else if (e.compressedSize > directoryStart - e.dataOffset) {
         e.localProblem = "Die Daten des Eintrags reichen über das zentrale Verzeichnis hinaus";
