@@ -20,7 +20,7 @@ bool needsGuess(std::string_view raw, bool utf8Flag, bool hasUnicodeField) {
     return !isValidUtf8(raw);
 }
 
-NameDecoder::NameDecoder(EncodingChoice choice) : choice_(choice), page_(pageOf(choice)) {}
+NameDecoder::NameDecoder(EncodingChoice choice) : choice_(choice) {}
 
 std::string NameDecoder::decode(std::string_view raw, bool utf8Flag,
                                 const std::optional<std::string>& unicodeField) {
@@ -39,7 +39,10 @@ std::string NameDecoder::decode(std::string_view raw, bool utf8Flag,
 }
 
 std::string NameDecoder::inPage(std::string_view raw) {
-    if (std::optional<std::string> text = page_.toUtf8(raw)) {
+    if (!page_) {
+        page_.emplace(pageOf(choice_));
+    }
+    if (std::optional<std::string> text = page_->toUtf8(raw)) {
         return std::move(*text);
     }
     if (!fallback_) {

@@ -37,7 +37,9 @@ class NameDecoder {
     std::string inPage(std::string_view raw);
 
     EncodingChoice choice_;
-    CodePageConverter page_;
+    // Opened on first use: archives whose names are all ASCII or UTF-8
+    // never load a code page.
+    std::optional<CodePageConverter> page_;
     std::optional<CodePageConverter> fallback_;
 };
 
