@@ -100,6 +100,7 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     BatchConsole console(streams.terminalIn, streams.err, progress);
     LinuxVolumes volumes;
     ZipBatchArchiver archiver(console, volumes);
+    archiver.SetNameEncoding(options.nameEncoding);
     CurrentFolderGuard keepCurrentFolder;
     InterruptGuard interrupts;
     BatchRun run(archiver, console, progress, [] { return interruptCount(); });

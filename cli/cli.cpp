@@ -44,6 +44,10 @@ constexpr const char* kHelp =
     "  -p, --password PASSWORT        Passwort für verschlüsselte Dateien;\n"
     "                                 \"-\" fragt es auf dem Terminal ab\n"
     "  -q, --quiet                    keine Fortschrittsanzeige, keine Zusammenfassung\n"
+    "  --encoding NAME                Kodierung der Namen ohne UTF-8-Kennung (auch für\n"
+    "                                 --list): auto, utf-8, cp437, cp850, cp852, cp866,\n"
+    "                                 cp1250, cp1251, cp1252, cp932, cp936, cp949, cp950\n"
+    "                                 (Vorgabe: auto, aus den Namen erraten)\n"
     "\n"
     "Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab.\n"
     "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei, 2 falscher Aufruf\n"
@@ -74,7 +78,8 @@ int runListMode(const CliOptions& options, const CliStreams& streams) {
         return kExitUsage;
     }
     ConsoleToolkit questions(streams.terminalIn, streams.err);
-    return listArchive(options.archive, questions, volumes, streams.out, streams.err);
+    return listArchive(options.archive, questions, volumes, streams.out, streams.err,
+                       options.nameEncoding);
 }
 
 int terminalColumns(int fd) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding/name_encoding.h"
+
 enum class CliMode { Help, Version, Batch, List };
 
 // Where each archive is unpacked: into the base folder itself, or into a
@@ -23,6 +25,8 @@ struct CliOptions {
     bool passwordGiven = false;
     std::string password;  // "-" asks for it on the terminal
     bool quiet = false;
+    // --encoding: how names without the UTF-8 flag are read (batch and list).
+    nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;
 };
 
 // The outcome of parsing: the options, or the German text of the first

@@ -24,6 +24,7 @@ class ZipBatchArchiver : public BatchArchiver {
     void SetZipFilename(const std::string& path) override { archiver_.SetZipFilename(path); }
     void RunExtraction() override { archiver_.RunExtraction(); }
     void SetCancelRequested(bool value) override { archiver_.SetCancelRequested(value); }
+    void SetNameEncoding(nameenc::NameEncoding encoding) { archiver_.SetNameEncoding(encoding); }
 
     // The folder of the running program, where libunpacker.so is installed
     // beside it; empty when it cannot be found.
