@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "encoding/code_page_converter.h"
 #include "encoding/name_decoder.h"
 #include "encoding/name_detector.h"
+#include "encoding/unicode_path_field.h"
 
 using nameenc::chooseEncoding;
 using nameenc::Confidence;
@@ -80,4 +83,116 @@ TEST(NameDetector, FindsThePageOfRealNamesAndDecodesThemBack) {
             EXPECT_EQ(decoder.decode(raw[i], false), table.names[i]) << table.iconvPage;
         }
     }
+}
+
+TEST(NameDetector, ForcedSettingIsTakenAsItIs) {
+    const std::string cp866 = encodeIn("IBM866", "Отчёт.txt");
+    auto choice = chooseEncoding(NameEncoding::Cp1251, samplesOf({cp866}));
+    EXPECT_EQ(choice.encoding, NameEncoding::Cp1251);
+    EXPECT_EQ(choice.confidence, Confidence::Forced);
+    // A forced page reads even names that happen to be valid UTF-8.
+    nameenc::NameDecoder decoder(choice);
+    EXPECT_EQ(decoder.decode("\xD0\xB8", false), "Рё");
+    EXPECT_EQ(decoder.decode("\xD0\xB8", true), "и");  // the flag still wins
+}
+
+TEST(NameDetector, NothingToGuessForAsciiAndUtf8Names) {
+    EXPECT_TRUE(samplesOf({"readme.txt", "Grüße.txt", "日本.txt"}).empty());
+    auto choice = chooseEncoding(NameEncoding::Auto, {});
+    EXPECT_EQ(choice.confidence, Confidence::None);
+    EXPECT_EQ(choice.encoding, NameEncoding::Cp437);
+}
+
+TEST(NameDetector, ImplausibleInEveryPageFallsBackToIbm437AsAGuess) {
+    std::vector<std::string> raw;
+    for (int row = 0x80; row < 0x100; row += 16) {
+        std::string name;
+        for (int b = row; b < row + 16; ++b) {
+            name += static_cast<char>(b);
+        }
+        raw.push_back(name);
+    }
+    auto choice = chooseEncoding(NameEncoding::Auto, samplesOf(raw));
+    EXPECT_EQ(choice.encoding, NameEncoding::Cp437);
+    EXPECT_EQ(choice.confidence, Confidence::Guessed);
+}
+
+TEST(NameDetector, OneAccentIsOnlyAGuessManyAreSure) {
+    auto one = chooseEncoding(NameEncoding::Auto, samplesOf({encodeIn("IBM437", "Müller.txt")}));
+    EXPECT_EQ(one.encoding, NameEncoding::Cp437);
+    EXPECT_EQ(one.confidence, Confidence::Guessed);
+    auto many = chooseEncoding(
+        NameEncoding::Auto,
+        samplesOf({encodeIn("IBM866", "Документы"), encodeIn("IBM866", "Отчёт за март.xls")}));
+    EXPECT_EQ(many.encoding, NameEncoding::Cp866);
+    EXPECT_EQ(many.confidence, Confidence::Sure);
+}
+
+TEST(NameDetector, LocalNameInThePartnerPageDecidesBetweenLikeReadings) {
+    // Two letters read as Latin in CP437 and as Cyrillic in CP866 equally
+    // well; a local header holding the CP1251 form of the CP866 reading
+    // settles it.
+    const std::string central = encodeIn("IBM866", "Пр");
+    const std::string local = encodeIn("CP1251", "Пр");
+    std::vector<NameSample> samples = {{central, local}};
+    auto choice = chooseEncoding(NameEncoding::Auto, samples);
+    EXPECT_EQ(choice.encoding, NameEncoding::Cp866);
+    EXPECT_EQ(choice.confidence, Confidence::Sure);
+}
+
+TEST(NameDecoder, BytesThePageCannotReadFallBackToIbm437) {
+    nameenc::NameDecoder decoder({NameEncoding::Cp1252, Confidence::Forced});
+    EXPECT_EQ(decoder.decode("\x81\x84", false), "üä");  // 0x81 is undefined in CP1252
+    nameenc::NameDecoder cut({NameEncoding::Cp932, Confidence::Sure});
+    EXPECT_EQ(cut.decode("a\x82", false), "aé");  // a lead byte without its trail byte
+}
+
+TEST(EncodingNames, SpellingsAndNumbers) {
+    struct Row {
+        const char* text;
+        std::optional<NameEncoding> expected;
+    };
+    const std::vector<Row> rows = {
+        {"auto", NameEncoding::Auto},
+        {"UTF-8", NameEncoding::Utf8},
+        {"utf8", NameEncoding::Utf8},
+        {"cp866", NameEncoding::Cp866},
+        {"IBM437", NameEncoding::Cp437},
+        {"windows-1251", NameEncoding::Cp1251},
+        {"CP932", NameEncoding::Cp932},
+        {"latin1", std::nullopt},
+        {"cp", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(nameenc::parseEncodingName(row.text), row.expected) << row.text;
+    }
+    for (NameEncoding page : nameenc::candidateCodePages()) {
+        EXPECT_EQ(nameenc::parseEncodingName(nameenc::encodingName(page)), page);
+        EXPECT_EQ(nameenc::encodingFromNumber(static_cast<int32_t>(page)), page);
+        EXPECT_TRUE(nameenc::CodePageConverter(page).toUtf8("abc").has_value());
+    }
+    EXPECT_EQ(nameenc::encodingFromNumber(1), std::nullopt);
+}
+
+TEST(UnicodePathField, ValidFieldOnlyWhenItsCrcMatches) {
+    auto field = [](std::string name, uint32_t crc, uint8_t version = 1) {
+        std::string body(1, static_cast<char>(version));
+        for (int k = 0; k < 4; ++k) {
+            body += static_cast<char>((crc >> (8 * k)) & 0xFF);
+        }
+        body += name;
+        std::string head = {'\x75', '\x70', static_cast<char>(body.size()), '\0'};
+        return head + body;
+    };
+    const uint32_t crcOfRaw = 0x1AB3DB55;  // CRC-32 of "raw"
+    const std::string other = std::string("\x01\x00\x02\x00", 4) + "xy";
+    EXPECT_EQ(nameenc::unicodePathField(other + field("Grüße", crcOfRaw), "raw"), "Grüße");
+    EXPECT_EQ(nameenc::unicodePathField(field("Grüße", crcOfRaw + 1), "raw"), std::nullopt);
+    EXPECT_EQ(nameenc::unicodePathField(field("Grüße", crcOfRaw, 2), "raw"), std::nullopt);
+    std::string cut = field("Grüße", crcOfRaw);
+    cut.pop_back();
+    cut[2] = static_cast<char>(cut.size());  // claims more than is there
+    EXPECT_EQ(nameenc::unicodePathField(cut, "raw"), std::nullopt);
+    EXPECT_EQ(nameenc::unicodePathField("", "raw"), std::nullopt);
 }
