@@ -31,7 +31,8 @@ struct JobRun {
     bool freshen = false;
     bool dirNames = true;
     bool overwrite = false;
-    int stopAtCallback = -1;  // answer -1 to the n-th callback (from 0)
+    int32_t nameEncoding = 0;  // the job's NameEncoding word: 0 guesses
+    int stopAtCallback = -1;   // answer -1 to the n-th callback (from 0)
 
     int32_t result = 0;
     std::vector<Callback> callbacks;
