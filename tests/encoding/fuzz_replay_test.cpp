@@ -22,9 +22,9 @@ TEST(NameDetectorFuzzReplay, KeptInputsRunCleanly) {
         std::ostringstream content;
         content << in.rdbuf();
         const std::string data = content.str();
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                         data.size()),
-                  0);
+        EXPECT_EQ(
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
+            0);
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
