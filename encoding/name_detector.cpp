@@ -75,10 +75,26 @@ Reading readAll(NameEncoding page, std::span<const NameSample> samples) {
     return reading;
 }
 
+std::size_t bytesOf(std::span<const NameSample> samples) {
+    std::size_t bytes = 0;
+    for (const NameSample& sample : samples) {
+        bytes += sample.central.size() + sample.local.size();
+    }
+    return bytes;
+}
+
+// Every n-th name, n chosen so both limits hold.
 std::vector<NameSample> evenSample(std::span<const NameSample> samples) {
+    const std::size_t byCount = samples.size() / kMaxScoredNames + 1;
+    const std::size_t byBytes = bytesOf(samples) / kMaxScoredBytes + 1;
+    const std::size_t step = std::max(byCount, byBytes);
     std::vector<NameSample> picked;
-    const std::size_t step = samples.size() / kMaxScoredNames + 1;
+    std::size_t bytes = 0;
     for (std::size_t i = 0; i < samples.size() && picked.size() < kMaxScoredNames; i += step) {
+        bytes += samples[i].central.size() + samples[i].local.size();
+        if (!picked.empty() && bytes > kMaxScoredBytes) {
+            break;
+        }
         picked.push_back(samples[i]);
     }
     return picked;
@@ -116,7 +132,7 @@ EncodingChoice chooseEncoding(NameEncoding setting, std::span<const NameSample> 
         return {NameEncoding::Cp437, Confidence::None};
     }
     std::vector<NameSample> sampled;
-    if (samples.size() > kMaxScoredNames) {
+    if (samples.size() > kMaxScoredNames || bytesOf(samples) > kMaxScoredBytes) {
         sampled = evenSample(samples);
         samples = sampled;
     }

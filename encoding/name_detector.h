@@ -29,8 +29,11 @@ struct EncodingChoice {
     Confidence confidence = Confidence::None;
 };
 
-// Scores at most this many names; a larger archive is sampled evenly.
+// Scores at most this many names, and names of at most this many bytes
+// together (at least one name); a larger archive is sampled evenly, so a
+// hostile directory of 65,535 long names costs no more than a normal one.
 constexpr std::size_t kMaxScoredNames = 2000;
+constexpr std::size_t kMaxScoredBytes = 256 * 1024;
 
 // The choice for `samples` under the user's `setting`: a forced page or
 // UTF-8 as it is; with Auto the best candidate page, IBM437 (the format's

@@ -196,3 +196,13 @@ TEST(UnicodePathField, ValidFieldOnlyWhenItsCrcMatches) {
     EXPECT_EQ(nameenc::unicodePathField(cut, "raw"), std::nullopt);
     EXPECT_EQ(nameenc::unicodePathField("", "raw"), std::nullopt);
 }
+
+TEST(NameDetector, HugeDirectoriesAreSampledAndStillRight) {
+    // 65,535 names of 1,000 bytes each: far more than the detector scores.
+    const std::string name =
+        encodeIn("IBM866", std::string("Документы ") + "отчёт") + std::string(1000 - 25, 'x');
+    std::vector<NameSample> samples(65535, NameSample{name, {}});
+    auto choice = chooseEncoding(NameEncoding::Auto, samples);
+    EXPECT_EQ(choice.encoding, NameEncoding::Cp866);
+    EXPECT_EQ(choice.confidence, Confidence::Sure);
+}
