@@ -58,6 +58,15 @@ void printTotals(const std::vector<ZipDirEntry>& entries, std::ostream& out) {
         << clitext::kBytesTotal << packed << clitext::kPackedTotal << '\n';
 }
 
+// "Kodierung: cp866 (sicher)" when some name needed the encoding: guessed
+// or given by --encoding. Archives of ASCII and UTF-8 names get no line.
+void printEncoding(const nameenc::EncodingChoice& choice, std::ostream& out) {
+    if (choice.confidence == nameenc::Confidence::None)
+        return;
+    out << clitext::kEncoding << nameenc::encodingName(choice.encoding) << " ("
+        << nameenc::confidenceWord(choice.confidence) << ")\n";
+}
+
 }  // namespace
 
 std::string methodName(std::uint16_t method, std::uint16_t flags) {
@@ -92,9 +101,10 @@ std::string listingLine(const ZipDirEntry& entry) {
 }
 
 int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volumes,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, nameenc::NameEncoding encoding) {
     ReportsOnlyToolkit toolkit(questions);
     TZipArchiver archiver(toolkit, volumes);
+    archiver.SetNameEncoding(encoding);
     std::vector<ListedReport> reports;
     archiver.OnMessage = [&reports](TZipArchiver& sender, int, const std::string& message) {
         int id = sender.LastErrorCode();
@@ -118,6 +128,7 @@ int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volum
     if (!archiver.ArchiveComment().empty())
         out << clitext::kComment << printable(archiver.ArchiveComment()) << '\n';
     out << clitext::kStartOffset << archiver.ArchiveStartOffset() << '\n';
+    printEncoding(archiver.NameEncodingChoice(), out);
     for (const ListedReport& report : reports) {
         if (report.severity == ReportSeverity::Warning)
             out << clitext::kWarning << report.id << ": " << printable(report.text, false) << '\n';

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "encoding/name_encoding.h"
 #include "platform/toolkit.h"
 #include "platform/volumes/volumes.h"
 #include "zip/ZipRecords.h"
@@ -23,6 +24,9 @@ std::string dosDateTime(std::uint16_t date, std::uint16_t time);
 
 // Reads `path` with the archive component and prints the listing to `out`.
 // Disk requests go to `questions`; faults go to `err` under the archive's
-// name. Returns 0, or 1 when the directory could not be read.
+// name. Names without the UTF-8 flag are read in `encoding` (Auto guesses;
+// the listing then names the code page and how sure the guess is). Returns
+// 0, or 1 when the directory could not be read.
 int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volumes,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err,
+                nameenc::NameEncoding encoding = nameenc::NameEncoding::Auto);

@@ -95,6 +95,7 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     BatchConsole console(streams.terminalIn, streams.err, progress);
     LinuxVolumes volumes;
     ZipBatchArchiver archiver(console, volumes);
+    archiver.SetNameEncoding(options.nameEncoding);
     InterruptGuard signals;
     auto interrupts = [] { return InterruptState{interruptCount(), terminatingSignal()}; };
     ConsoleBatchObserver observer(console, progress, interrupts);

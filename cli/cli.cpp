@@ -47,6 +47,10 @@ constexpr const char* kHelp =
     "                                 \"-\" fragt es auf dem Terminal ab\n"
     "  -q, --quiet                    keine Fortschrittsanzeige, keine Zusammenfassung\n"
     "  --report DATEI                 Protokoll des Laufs (UTF-8) in DATEI schreiben\n"
+    "  --encoding NAME                Kodierung der Namen ohne UTF-8-Kennung (auch für\n"
+    "                                 --list): auto, utf-8, cp437, cp850, cp852, cp866,\n"
+    "                                 cp1250, cp1251, cp1252, cp932, cp936, cp949, cp950\n"
+    "                                 (Vorgabe: auto, aus den Namen erraten)\n"
     "\n"
     "Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab;\n"
     "SIGTERM und SIGHUP brechen sie sofort ab.\n"
@@ -100,7 +104,8 @@ int runListMode(const CliOptions& options, const CliStreams& streams) {
         return kExitUsage;
     }
     ConsoleToolkit questions(streams.terminalIn, streams.err);
-    return listArchive(options.archive, questions, volumes, streams.out, streams.err);
+    return listArchive(options.archive, questions, volumes, streams.out, streams.err,
+                       options.nameEncoding);
 }
 
 int terminalColumns(int fd) {

@@ -9,7 +9,7 @@
 namespace {
 
 // The options that take a value, in their short and long spellings.
-enum class ValueOption { None, Batch, List, Dest, Layout, Password, Report };
+enum class ValueOption { None, Batch, List, Dest, Layout, Password, Report, Encoding };
 
 struct OptionName {
     const char* shortName;
@@ -21,6 +21,7 @@ constexpr OptionName kValueOptions[] = {
     {nullptr, "--batch", ValueOption::Batch},    {nullptr, "--list", ValueOption::List},
     {"-d", "--dest", ValueOption::Dest},         {nullptr, "--layout", ValueOption::Layout},
     {"-p", "--password", ValueOption::Password}, {nullptr, "--report", ValueOption::Report},
+    {nullptr, "--encoding", ValueOption::Encoding},
 };
 
 // Splits "--name=value" into its name and value.
@@ -121,9 +122,19 @@ class Parser {
             case ValueOption::Report:
                 o.reportFile = value;
                 break;
+            case ValueOption::Encoding:
+                applyEncoding(value);
+                break;
             case ValueOption::None:
                 break;
         }
+    }
+
+    void applyEncoding(const std::string& value) {
+        if (auto encoding = nameenc::parseEncodingName(value))
+            result_.options.nameEncoding = *encoding;
+        else
+            result_.error = std::string(clitext::kBadEncoding) + value;
     }
 
     void applyLayout(const std::string& value) {

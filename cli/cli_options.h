@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/batch_settings.h"
+#include "encoding/name_encoding.h"
 
 enum class CliMode { Help, Version, Batch, List };
 
@@ -22,6 +23,8 @@ struct CliOptions {
     std::string password;  // "-" asks for it on the terminal
     bool quiet = false;
     std::string reportFile;  // --report: where the run's report is written
+    // --encoding: how names without the UTF-8 flag are read (batch and list).
+    nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;
 };
 
 // The outcome of parsing: the options, or the German text of the first

@@ -14,6 +14,9 @@ inline constexpr const char* kStoppedText = "Sie haben den Entpackvorgang abgebr
 inline constexpr const char* kUnknownOption = "Unbekannte Option: ";
 inline constexpr const char* kMissingValue = "Wert fehlt für Option: ";
 inline constexpr const char* kBadLayout = "Ungültiges Verzeichnis-Layout (base oder per-archive): ";
+inline constexpr const char* kBadEncoding =
+    "Unbekannte Kodierung (auto, utf-8, cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
+    "cp932, cp936, cp949, cp950): ";
 inline constexpr const char* kNoMode = "Bitte --batch ORDNER oder --list ARCHIV angeben.";
 inline constexpr const char* kTwoModes = "--batch und --list schließen einander aus.";
 inline constexpr const char* kStrayArgument = "Unerwartetes Argument: ";
@@ -48,6 +51,7 @@ inline constexpr const char* kBytesTotal = " Bytes, ";
 inline constexpr const char* kPackedTotal = " gepackt";
 inline constexpr const char* kComment = "Kommentar: ";
 inline constexpr const char* kStartOffset = "Archivbeginn (ArchiveStartOffset): ";
+inline constexpr const char* kEncoding = "Kodierung: ";
 inline constexpr const char* kWarning = "Warnung ";
 inline constexpr const char* kError = "Fehler ";
 

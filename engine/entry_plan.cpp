@@ -217,8 +217,9 @@ void orderSamePaths(std::vector<EntryPlan>& plans) {
 std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSettings& settings,
                                    bool decryptionAvailable) {
     std::vector<EntryPlan> plans;
+    nameenc::NameDecoder decoder(directory.nameChoice);
     for (const ZipEntry& e : directory.entries) {
-        std::string name = decodeEntryName(e);
+        std::string name = decodeEntryName(e, decoder);
         bool separates = backslashSeparates(e);
         std::string matchName = name;
         if (separates) {

@@ -706,6 +706,7 @@ int32_t runExtraction(ArchiveSource& source, const JobSettings& settings,
         stopped = !sink(event);
         return 0;
     }
+    read.directory.nameChoice = chooseNameEncoding(read.directory, settings.nameEncoding);
     std::vector<Event> notes;
     for (const std::string& warning : read.directory.warnings) {
         notes.push_back({UNPACKER_ACTION_MESSAGE,
@@ -713,8 +714,13 @@ int32_t runExtraction(ArchiveSource& source, const JobSettings& settings,
                          settings.archiveName + ": " + warning});
     }
     if (!read.directory.comment.empty()) {
+        nameenc::NameDecoder decoder(read.directory.nameChoice);
         notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,
-                         printable(decodeComment(read.directory.comment), true)});
+                         printable(decoder.decodeComment(read.directory.comment, false), true)});
+    }
+    if (settings.verbose && read.directory.nameChoice.confidence != nameenc::Confidence::None) {
+        notes.push_back(
+            {UNPACKER_ACTION_MESSAGE, 0, 0, nameEncodingNote(read.directory.nameChoice)});
     }
     if (read.directory.prefixBytes > 0 && settings.verbose) {
         notes.push_back({UNPACKER_ACTION_MESSAGE, 0, 0,

@@ -54,6 +54,8 @@ std::optional<JobSettings> readJobSettings(const void* job) {
     settings.memory = memoryLimitsFromEnvironment();
     int32_t count = head.PatternCount > 0 ? head.PatternCount : 0;
     if (isCompact) {
+        settings.nameEncoding = nameenc::encodingFromNumber(compact->NameEncoding)
+                                    .value_or(nameenc::NameEncoding::Auto);
         if (compact->PatternRecords != nullptr) {
             for (int32_t i = 0; i < count; ++i) {
                 addPattern(settings.patterns, compact->PatternRecords[i].Pattern);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/memory_budget.h"
+#include "encoding/name_encoding.h"
 #include "engine/unpacker.h"
 
 namespace unpacker {
@@ -23,6 +24,8 @@ struct JobSettings {
     bool dirNames = false;
     bool overwrite = false;
     MemoryLimits memory;  // decoder memory of the whole job
+    // How names without the UTF-8 flag are read (compact layout only).
+    nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;
 };
 
 // Reads the job record. Returns nothing when the record carries no valid

@@ -159,6 +159,28 @@ std::string decodeComment(std::string_view raw) {
     return isValidUtf8(raw) ? std::string(raw) : cp437ToUtf8(raw);
 }
 
+nameenc::EncodingChoice chooseNameEncoding(const ZipDirectory& directory,
+                                           nameenc::NameEncoding setting) {
+    std::vector<nameenc::NameSample> samples;
+    if (setting == nameenc::NameEncoding::Auto) {
+        for (const ZipEntry& e : directory.entries) {
+            if (nameenc::needsGuess(e.rawName, e.utf8Name(), e.unicodeName.has_value())) {
+                samples.push_back({e.rawName, e.localName});
+            }
+        }
+    }
+    return nameenc::chooseEncoding(setting, samples);
+}
+
+std::string decodeEntryName(const ZipEntry& entry, nameenc::NameDecoder& decoder) {
+    return decoder.decode(entry.rawName, entry.utf8Name(), entry.unicodeName);
+}
+
+std::string nameEncodingNote(const nameenc::EncodingChoice& choice) {
+    return "Kodierung der Namen: " + std::string(nameenc::encodingName(choice.encoding)) + " (" +
+           std::string(nameenc::confidenceWord(choice.confidence)) + ")";
+}
+
 bool backslashSeparates(const ZipEntry& entry) {
     switch (static_cast<HostSystem>(entry.hostSystem)) {
         case HostSystem::MsDos:

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/name_decoder.h"
 #include "engine/zip_directory.h"
 
 namespace unpacker {
@@ -21,6 +22,19 @@ std::string decodeEntryName(const ZipEntry& entry);
 
 // Archive comments follow the same rule as names without the UTF-8 flag.
 std::string decodeComment(std::string_view raw);
+
+// The archive's name encoding under the job's setting: forced, or guessed
+// from the names that need a guess (none for ASCII and UTF-8 archives, which
+// then cost one pass over their names).
+nameenc::EncodingChoice chooseNameEncoding(const ZipDirectory& directory,
+                                           nameenc::NameEncoding setting);
+
+// The entry's name as UTF-8 with the archive's chosen encoding: the UTF-8
+// flag, a matching Unicode path field, valid UTF-8, then the chosen page.
+std::string decodeEntryName(const ZipEntry& entry, nameenc::NameDecoder& decoder);
+
+// The verbose notice naming the encoding: "Kodierung der Namen: cp866 (sicher)".
+std::string nameEncodingNote(const nameenc::EncodingChoice& choice);
 
 // Whether a backslash in this entry's name separates folders: only in pure
 // ASCII names without '/' from MS-DOS, OS/2 and Windows hosts.

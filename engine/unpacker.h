@@ -98,7 +98,13 @@ typedef struct UnpackerPatternRecord {
 typedef struct UnpackerJob {
     UnpackerJobHead Head;
     UnpackerPatternRecord* PatternRecords; /* PatternCount records, or 0 when none */
-    int32_t Reserved76[17];
+    int32_t Reserved76[16];
+    /* How entry names without the UTF-8 flag are read: 0 guesses the code
+     * page from the names, 65001 is UTF-8, any other value is a code page
+     * number (437, 850, 852, 866, 1250, 1251, 1252, 932, 936, 949, 950). An
+     * unknown number counts as 0. The word was reserved (0) before, so older
+     * callers get the guess and older engines ignore it. */
+    int32_t NameEncoding;
     int32_t EndMarker; /* 7 */
 } UnpackerJob;
 

@@ -493,6 +493,7 @@ void checkLocalHeader(SourceWindow& window, uint64_t directoryStart, ZipEntry& e
     }
     e.dataOffset = e.localHeaderOffset + headerSize;
     if (!sameName(e, name)) {
+        e.localName = std::string(name);
         e.localProblem = "Der lokale Kopf nennt einen anderen Eintrag";
     } else if (e.compressedSize > directoryStart - e.dataOffset) {
         e.localProblem = "Die Daten des Eintrags reichen über das zentrale Verzeichnis hinaus";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding/name_detector.h"
+
 namespace unpacker {
 
 enum class HostSystem : uint8_t { MsDos = 0, Unix = 3, OS2 = 6, Ntfs = 11, Vfat = 14 };
@@ -43,6 +45,7 @@ struct ZipEntry {
     // Set by the local header check.
     uint64_t dataOffset = 0;
     std::string localProblem;  // empty when the local header is sound
+    std::string localName;     // the local header's name when it differs from rawName
 
     // Method 99 is always encrypted, whatever the flag says.
     bool encrypted() const { return (flags & 0x0001) || method == 99; }
@@ -63,6 +66,9 @@ struct ZipDirectory {
     // Disagreements between the end records and what the directory holds,
     // resolved by the records; worth a warning.
     std::vector<std::string> warnings;
+    // How names without the UTF-8 flag are read; set after reading, from
+    // the job's setting and the names (see chooseNameEncoding).
+    nameenc::EncodingChoice nameChoice;
 };
 
 // Outcome of reading a directory: on failure `error` says why and which

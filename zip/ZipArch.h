@@ -9,9 +9,11 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "encoding/name_detector.h"
 #include "engine/unpacker.h"
 #include "platform/toolkit.h"
 #include "platform/volumes/volumes.h"
@@ -187,6 +189,11 @@ class TZipArchiver {
     void SetConfirmErase(bool value) { confirmErase_ = value; }
     CodePageOpts CodePage() const { return codePage_; }
     void SetCodePage(CodePageOpts value) { codePage_ = value; }
+    // How names without the UTF-8 flag are read: Auto guesses the code page
+    // from all names of the archive, anything else is used as it is. Read by
+    // List and handed to the engine in its job.
+    nameenc::NameEncoding NameEncoding() const { return nameEncoding_; }
+    void SetNameEncoding(nameenc::NameEncoding value) { nameEncoding_ = value; }
     DeleteOpts HowToDelete() const { return howToDelete_; }
     void SetHowToDelete(DeleteOpts value) { howToDelete_ = value; }
     std::string VersionInfo() const { return ComponentVersionText; }
@@ -200,6 +207,9 @@ class TZipArchiver {
     std::int64_t TotalBytesToProcess() const { return totalBytesToProcess_; }
     const std::vector<ZipDirEntry>& Entries() const { return entries_; }
     const std::string& ArchiveComment() const { return archiveComment_; }
+    // The encoding the last List read the names in, and how sure it is
+    // (Confidence::None when every name was ASCII, UTF-8 or flagged).
+    nameenc::EncodingChoice NameEncodingChoice() const { return nameChoice_; }
     bool CancelRequested() const { return cancelRequested_; }
     void SetCancelRequested(bool value) { cancelRequested_ = value; }
 
@@ -269,6 +279,8 @@ class TZipArchiver {
     void ReadOneHeader(const DirectoryLocation& location);
     bool MoreHeadersFollow(const DirectoryLocation& location);
     bool HeadersEndAt(std::int64_t start, std::int64_t end);
+    bool OemConversionApplies(int host, int version) const;
+    void DecodeEntryTexts();
     bool FindEndRecordBackwards(EndOfCentralDirRecord& record);
     void FireDirUpdate();
 
@@ -298,12 +310,22 @@ class TZipArchiver {
     std::int32_t minFreeVolumeSize_ = 65536;
     bool confirmErase_ = true;
     CodePageOpts codePage_ = CodePageOpts::cpAuto;
+    nameenc::NameEncoding nameEncoding_ = nameenc::NameEncoding::Auto;
     DeleteOpts howToDelete_ = DeleteOpts::htdAllowUndo;
 
     std::int32_t lastErrorCode_ = 0;
     std::int32_t lastFullErrorCode_ = 0;
     std::string lastMessage_;
     std::vector<ZipDirEntry> entries_;
+    // The stored bytes of each entry's name and comment while List runs; the
+    // texts are decoded once every name is known.
+    struct StoredTexts {
+        std::string name;
+        std::string comment;
+        std::optional<std::string> unicodeName;  // from a valid Unicode path field
+    };
+    std::vector<StoredTexts> storedTexts_;
+    nameenc::EncodingChoice nameChoice_;
     bool cancelRequested_ = false;
     bool extractBusy_ = false;
     std::int32_t extractedCount_ = 0;

@@ -126,6 +126,13 @@ class EngineJobStorage {
         Head().PasswordLength = static_cast<std::int32_t>(length);
     }
 
+    // The name encoding travels only in the compact layout; engines of the
+    // long one guess as they always did.
+    void SetNameEncoding(nameenc::NameEncoding encoding) {
+        if (compact_)
+            compact_->NameEncoding = static_cast<std::int32_t>(encoding);
+    }
+
     // Copies the pattern lines and the end marker into the job. An engine
     // older than the compact layout has 4,097 slots; a longer list would be
     // cut silently, so it is refused.
@@ -339,6 +346,7 @@ void TZipArchiver::FillEngineJob(EngineJobStorage& job, const std::string& archi
     head.OverwriteFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrOverWrite));
     job.SetArchiveName(archiveName);
     job.SetPassword(password_);
+    job.SetNameEncoding(nameEncoding_);
 }
 
 std::int32_t TZipArchiver::EngineCallback(UnpackerCallbackRecord* record) {

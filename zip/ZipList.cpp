@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "encoding/name_decoder.h"
+#include "encoding/unicode_path_field.h"
 #include "zip/ZipArch.h"
 #include "zip/ZipCodePage.h"
 
@@ -66,6 +68,8 @@ void TZipArchiver::FireDirUpdate() {
 
 void TZipArchiver::List() {
     ClearEntries();
+    storedTexts_.clear();
+    nameChoice_ = {};
     physicalFileSize_ = 0;
     centralDirOffset_ = 0;
     archiveStartOffset_ = 0;
@@ -90,6 +94,7 @@ void TZipArchiver::List() {
     } catch (...) {
         ReportMessage(ZipMessage::ListUnknownError);
     }
+    DecodeEntryTexts();
     toolkit_.setCursor(ScreenCursor::Default);
     input_.Close();
 
@@ -306,13 +311,13 @@ void TZipArchiver::ReadOneHeader(const DirectoryLocation& location) {
 
     madeByVersion_ = header.MadeByVersion;
     madeByHost_ = header.MadeByHost;
-    const bool utf8 = (header.Flags & ZipFlagUtf8) != 0;
-    if (!utf8)
-        name = OemTextToAnsi(name);
 
+    // Names and comments keep their stored bytes until every name is read:
+    // the code page is chosen over the whole archive (DecodeEntryTexts).
     entries_.push_back(ZipDirEntry::FromHeader(header));
     ZipDirEntry& entry = entries_.back();
     entry.FileName = SlashesToBackslashes(name);
+    storedTexts_.push_back({std::move(name), {}, std::nullopt});
 
     // The extra field is read only for the Zip64 values; otherwise it is
     // passed over like a seek, which may go past the end of the file.
@@ -320,6 +325,9 @@ void TZipArchiver::ReadOneHeader(const DirectoryLocation& location) {
     const std::int64_t extraEnd = input_.Position() + header.ExtraLength;
     const std::size_t extraRead = input_.Read(extra.data(), extra.size());
     ApplyZip64Extra(entry, extra.data(), extraRead);
+    storedTexts_.back().unicodeName = nameenc::unicodePathField(
+        std::string_view(reinterpret_cast<const char*>(extra.data()), extraRead),
+        storedTexts_.back().name);
     if (input_.Seek(extraEnd, SeekOrigin::Begin) < 0)
         throw EZipArchiver::ForMessage(ZipMessage::ArchiveSeekError, true);
 
@@ -329,8 +337,7 @@ void TZipArchiver::ReadOneHeader(const DirectoryLocation& location) {
             entry.FileComment.clear();
             throw EZipArchiver::ForMessage(ZipMessage::FileCommentReadError, true);
         }
-        if (!utf8)
-            entry.FileComment = OemTextToAnsi(entry.FileComment);
+        storedTexts_.back().comment = entry.FileComment;
     }
 
     if (entry.LocalHeaderOffset < static_cast<std::uint64_t>(archiveStartOffset_))
@@ -438,12 +445,51 @@ bool TZipArchiver::FindEndRecordBackwards(EndOfCentralDirRecord& record) {
     return false;
 }
 
+bool TZipArchiver::OemConversionApplies(int host, int version) const {
+    return codePage_ == CodePageOpts::cpOEM ||
+           (codePage_ == CodePageOpts::cpAuto && host == HostFat) || host == HostHpfs ||
+           (host == HostNtfs && version == NtfsOemVersion);
+}
+
 std::string TZipArchiver::OemTextToAnsi(const std::string& text) const {
-    const bool convert = codePage_ == CodePageOpts::cpOEM ||
-                         (codePage_ == CodePageOpts::cpAuto && madeByHost_ == HostFat) ||
-                         madeByHost_ == HostHpfs ||
-                         (madeByHost_ == HostNtfs && madeByVersion_ == NtfsOemVersion);
-    return convert ? Ibm437ToUtf8(text) : text;
+    return OemConversionApplies(madeByHost_, madeByVersion_) ? Ibm437ToUtf8(text) : text;
+}
+
+// Decodes the names and comments List has read, with one encoding for the
+// whole archive: the NameEncoding setting, or the code page the names read
+// best in. `CodePage` cpNone still leaves the bytes of entries the OEM rule
+// does not convert untouched (under Auto only), as it always did.
+void TZipArchiver::DecodeEntryTexts() {
+    const std::size_t count = std::min(entries_.size(), storedTexts_.size());
+    const bool automatic = nameEncoding_ == nameenc::NameEncoding::Auto;
+    auto keepsBytes = [&](const ZipDirEntry& entry) {
+        return automatic && codePage_ == CodePageOpts::cpNone &&
+               !OemConversionApplies(entry.MadeByHost, entry.MadeByVersion);
+    };
+    std::vector<nameenc::NameSample> samples;
+    for (std::size_t i = 0; automatic && i < count; ++i) {
+        const StoredTexts& stored = storedTexts_[i];
+        const bool utf8 = (entries_[i].Flags & ZipFlagUtf8) != 0;
+        if (!keepsBytes(entries_[i]) &&
+            nameenc::needsGuess(stored.name, utf8, stored.unicodeName.has_value()))
+            samples.push_back({stored.name, {}});
+    }
+    nameChoice_ = nameenc::chooseEncoding(nameEncoding_, samples);
+
+    nameenc::NameDecoder decoder(nameChoice_);
+    for (std::size_t i = 0; i < count; ++i) {
+        ZipDirEntry& entry = entries_[i];
+        const StoredTexts& stored = storedTexts_[i];
+        if (keepsBytes(entry))
+            continue;
+        const bool utf8 = (entry.Flags & ZipFlagUtf8) != 0;
+        entry.FileName =
+            SlashesToBackslashes(decoder.decode(stored.name, utf8, stored.unicodeName));
+        if (!stored.comment.empty())
+            entry.FileComment = decoder.decodeComment(stored.comment, utf8);
+    }
+    storedTexts_.clear();
+    storedTexts_.shrink_to_fit();
 }
 
 // Entry names already use '/', the folder separator of this platform; the

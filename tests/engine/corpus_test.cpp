@@ -192,13 +192,13 @@ const std::vector<CorpusRow> kCorpus = {
       {"üéâäàåçêëèïîìÄÅÉ", 0},
       {"±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0\u00a0", 0}},
      {MessageCode::NameChanged}},
-    {"name-cp866.zip", "", 2, {{"ÅÉêéàÆ", 0x1481e1cc}, {"»α¿óÑΓ", 0x1481e1cc}}, {}},
-    // Shift-JIS names read as IBM437: the 0x5C inside the first character
-    // stays part of the folder name instead of splitting it.
+    // Names without the UTF-8 flag in other code pages: the guess finds
+    // CP866 and CP932; the 0x5C inside a Shift-JIS character never splits it.
+    {"name-cp866.zip", "", 2, {{"ПРИВЕТ", 0x1481e1cc}, {"привет", 0x1481e1cc}}, {}},
     {"name-cp932.zip",
      "",
      2,
-     {{"ò\\é╛éµ/è┐ÄÜ.txt", 0x426f9ddc}, {"ò\\é╛éµ/êΩùùò\\.txt", 0xf7d18982}},
+     {{"表だよ/漢字.txt", 0x426f9ddc}, {"表だよ/一覧表.txt", 0xf7d18982}},
      {}},
     {"name-backslash.zip", "", 1, {{"arc/test", 0xa42058f9}}, {}},
     {"name-mismatch-local-central.zip", "", 0, {}, {MessageCode::BadLocalHeader}, {"a", "b"}},

@@ -57,6 +57,7 @@ int32_t JobRun::run() {
     job.Head.TestFlag = flagWord(test);
     job.Head.AlwaysSetFlag = -1;
     job.Head.VerboseFlag = flagWord(verbose);
+    job.NameEncoding = nameEncoding;
     job.Head.UpdateFlag = flagWord(update);
     job.Head.FreshenFlag = flagWord(freshen);
     job.Head.DirNamesFlag = flagWord(dirNames);

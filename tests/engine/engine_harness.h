@@ -32,6 +32,7 @@ struct JobRun {
     bool freshen = false;
     bool dirNames = true;
     bool overwrite = false;
+    int32_t nameEncoding = 0;    // the job's NameEncoding word: 0 guesses
     int stopAtCallback = -1;     // answer -1 to the n-th callback (from 0)
     bool passwordLength = true;  // give the password's length (else: zero-terminated only)
     std::function<void(const Callback&)> onCallback;  // sees each callback as it comes

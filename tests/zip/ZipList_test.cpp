@@ -298,6 +298,10 @@ TEST_F(ZipList, EveryWriteOfTheNameReadsAgain) {
 
 TEST_F(ZipList, NamesAndCommentsByCodePage) {
     // 0x84 is ä in the OEM code page; bit 11 marks a name that already is UTF-8.
+    // Under cpAuto a name that is not valid UTF-8 is read in the guessed code
+    // page whatever the host; cpNone keeps the bytes where the OEM rule says so.
+    // A flagged name that is no valid UTF-8 is read like an unflagged one, as
+    // the engine reads it.
     struct Row {
         std::uint8_t host;
         std::uint8_t version;
@@ -308,9 +312,10 @@ TEST_F(ZipList, NamesAndCommentsByCodePage) {
     const std::vector<Row> rows = {
         {0, 20, 0, CodePageOpts::cpAuto, true},      {0, 20, 0, CodePageOpts::cpOEM, true},
         {0, 20, 0, CodePageOpts::cpNone, false},     {6, 20, 0, CodePageOpts::cpNone, true},
-        {11, 50, 0, CodePageOpts::cpNone, true},     {11, 20, 0, CodePageOpts::cpAuto, false},
-        {3, 30, 0, CodePageOpts::cpAuto, false},     {3, 30, 0, CodePageOpts::cpOEM, true},
-        {0, 20, 0x0800, CodePageOpts::cpOEM, false}, {6, 20, 0x0800, CodePageOpts::cpAuto, false},
+        {11, 50, 0, CodePageOpts::cpNone, true},     {11, 20, 0, CodePageOpts::cpAuto, true},
+        {3, 30, 0, CodePageOpts::cpAuto, true},      {3, 30, 0, CodePageOpts::cpOEM, true},
+        {3, 30, 0, CodePageOpts::cpNone, false},     {0, 20, 0x0800, CodePageOpts::cpOEM, true},
+        {6, 20, 0x0800, CodePageOpts::cpAuto, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << int(row.host) << "/" << int(row.version) << " flags "

@@ -134,6 +134,20 @@ TEST_P(LayoutTest, VersionChoosesTheLayoutAndPatternsArriveInOrder) {
 INSTANTIATE_TEST_SUITE_P(Versions, LayoutTest, ::testing::Values(151, 152),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 
+TEST_P(LayoutTest, NameEncodingTravelsInTheCompactLayoutOnly) {
+    control.version = GetParam();
+    archiver.SetNameEncoding(nameenc::NameEncoding::Cp866);
+    archiver.RunExtraction();
+    ASSERT_EQ(control.calls, 1);
+    if (GetParam() >= 152) {
+        EXPECT_EQ(WordAt(offsetof(UnpackerJob, NameEncoding)), 866);
+    } else {
+        for (std::size_t at = offsetof(UnpackerJobLong, PatternTexts); at < control.jobBytes.size();
+             ++at)
+            ASSERT_EQ(control.jobBytes[at], 0) << "unused slot byte " << at;
+    }
+}
+
 TEST_F(ExtractTest, LongLayoutRefusesMorePatternsThanItHasSlots) {
     control.version = 100;
     archiver.SetFSpecArgs(std::vector<std::string>(UNPACKER_LONG_PATTERN_SLOTS + 1, "*"));
