@@ -35,6 +35,7 @@ TEST(ZipTexts, NamedIdsMatchTheTable) {
         {ZipMessage::ListUnknownError, 10202},
         {ZipMessage::StructureWarning, 10203},
         {ZipMessage::UnknownTrailingData, 10204},
+        {ZipMessage::EntryCountMismatch, 10206},
         {ZipMessage::NothingToAdd, 10301},
         {ZipMessage::AutoRunNeedsPassword, 10302},
         {ZipMessage::FreshenUpdateOnSpanned, 10303},
