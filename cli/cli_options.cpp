@@ -18,9 +18,12 @@ struct OptionName {
 };
 
 constexpr OptionName kValueOptions[] = {
-    {nullptr, "--batch", ValueOption::Batch},    {nullptr, "--list", ValueOption::List},
-    {"-d", "--dest", ValueOption::Dest},         {nullptr, "--layout", ValueOption::Layout},
-    {"-p", "--password", ValueOption::Password}, {nullptr, "--report", ValueOption::Report},
+    {nullptr, "--batch", ValueOption::Batch},
+    {nullptr, "--list", ValueOption::List},
+    {"-d", "--dest", ValueOption::Dest},
+    {nullptr, "--layout", ValueOption::Layout},
+    {"-p", "--password", ValueOption::Password},
+    {nullptr, "--report", ValueOption::Report},
     {nullptr, "--encoding", ValueOption::Encoding},
 };
 

@@ -10,9 +10,9 @@
 
 #include "engine/codecs/deflate64.h"
 #include "engine/codecs/implode.h"
+#include "engine/codecs/ppmd.h"
 #include "engine/codecs/reduce.h"
 #include "engine/codecs/shrink.h"
-#include "engine/codecs/ppmd.h"
 #include "engine/codecs/winzip_aes.h"
 #include "engine/codecs/zipcrypto.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory_budget.h"
 #include "encoding/name_encoding.h"
+#include "engine/memory_budget.h"
 #include "engine/unpacker.h"
 
 namespace unpacker {

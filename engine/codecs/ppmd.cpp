@@ -24,8 +24,7 @@ PpmdHeader PpmdHeader::parse(uint8_t low, uint8_t high) {
     return header;
 }
 
-PpmdDecoder::PpmdDecoder(uint64_t uncompressedSize, uint64_t memoryLimit,
-                         MemoryReservation reserve)
+PpmdDecoder::PpmdDecoder(uint64_t uncompressedSize, uint64_t memoryLimit, MemoryReservation reserve)
     : remaining_(uncompressedSize), memoryLimit_(memoryLimit), reserve_(std::move(reserve)) {}
 
 PpmdDecoder::~PpmdDecoder() = default;

@@ -38,13 +38,11 @@ TEST_P(FuzzReplay, KeptInputsRunCleanly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::Values(Target{"deflate64", fuzzDeflate64},
-                                           Target{"winzip_aes", fuzzWinZipAes},
-                                           Target{"shrink", fuzzShrink},
-                                           Target{"reduce", fuzzReduce},
-                                           Target{"implode", fuzzImplode},
-                                           Target{"ppmd", fuzzPpmd}),
-                         [](const auto& info) { return std::string(info.param.folder); });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FuzzReplay,
+    ::testing::Values(Target{"deflate64", fuzzDeflate64}, Target{"winzip_aes", fuzzWinZipAes},
+                      Target{"shrink", fuzzShrink}, Target{"reduce", fuzzReduce},
+                      Target{"implode", fuzzImplode}, Target{"ppmd", fuzzPpmd}),
+    [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
