@@ -1,6 +1,7 @@
 // The batch mode of the command line: see batch_mode.h.
 #include "cli/batch_mode.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "batch/zip_batch_archiver.h"
 #include "cli/batch_console.h"
 #include "cli/batch_printer.h"
+#include "cli/batch_sources.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt.h"
 #include "cli/printable.h"
@@ -34,7 +36,7 @@ std::string absoluteFolder(const std::string& folder) {
 }
 
 int usageError(const CliStreams& streams, const std::string& text) {
-    streams.err << "ravelbox: " << text << '\n';
+    streams.err << streams.program << ": " << text << '\n';
     return kExitUsage;
 }
 
@@ -60,27 +62,29 @@ bool writeReport(const std::string& file, const BatchResult& result, const CliSt
     out.close();
     if (out)
         return true;
-    streams.err << "ravelbox: " << clitext::kReportNotWritten << printable(file, false) << '\n';
+    streams.err << streams.program << ": " << clitext::kReportNotWritten << printable(file, false)
+                << '\n';
     return false;
 }
 
 }  // namespace
 
 int runBatchMode(const CliOptions& options, const CliStreams& streams) {
-    if (options.source.empty())
+    if (options.sources.empty())
         return usageError(streams, clitext::kNoFolder);
-    if (!direxists(options.source))
-        return usageError(streams, clitext::kFolderNotFound);
+    BatchSources sources = collectBatchSources(options.sources, options.recurse);
+    if (!sources.error.empty())
+        return usageError(streams, sources.error);
 
     BatchSettings settings;
-    settings.sourceFolder = absoluteFolder(options.source);
+    settings.sourceFolder = sources.root;
     settings.baseFolder =
         options.dest.empty() ? settings.sourceFolder : absoluteFolder(options.dest);
     settings.layout = options.layout;
     settings.folderNames = options.folderNames;
     settings.overwrite = options.overwrite;
 
-    std::vector<BatchItem> items = listBatchItems(settings.sourceFolder, options.recurse);
+    const std::vector<BatchItem>& items = sources.items;
     if (items.empty())
         return usageError(streams, clitext::kNoArchives);
     forcedirs(settings.baseFolder);
@@ -89,6 +93,10 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
                           clitext::kBaseNotCreated + printable(settings.baseFolder, false));
     if (!resolvePassword(options, streams, settings.password))
         return usageError(streams, clitext::kNoPasswordInput);
+
+    // The engine reads its limit from the environment at every job start.
+    if (options.memoryLimitMiB > 0)
+        ::setenv("RAVELBOX_MEMORY_LIMIT", std::to_string(options.memoryLimitMiB).c_str(), 1);
 
     ProgressLine progress(streams.err, streams.errIsTerminal && !options.quiet,
                           streams.terminalWidth);

@@ -13,7 +13,7 @@ namespace {
 TEST(CliRun, HelpAndVersion) {
     CliRun help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("ravelbox --batch ORDNER"), std::string::npos);
+    EXPECT_NE(help.out.find("ravelbox --batch QUELLE [QUELLE...]"), std::string::npos);
     CliRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("Archivkomponente 1.52 K"), std::string::npos) << version.out;

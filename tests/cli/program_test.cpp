@@ -216,3 +216,51 @@ TEST_F(ProgramTest, SigtermCancelsTheArchiveLeavesNoTemporaryFilesAndExits143) {
 }
 
 }  // namespace
+
+namespace {
+
+// The usual option forms on the real program: a folder searched with -r and
+// an archive file given directly, unpacked in the order given.
+TEST_F(ProgramTest, TwoSourcesGroupedOptionsAndDestEquals) {
+    dir.folder("src/sub");
+    dir.folder("other");
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/sub/one.zip") + " a.txt && zip -q " +
+                      shellQuoted(dir / "other/two.zip") + " noise.bin"));
+    ProgramRun run = runShell(program() + " --batch " + shellQuoted(dir / "other/two.zip") + " " +
+                              shellQuoted(dir / "src") + " -rq --dest=" + shellQuoted(dir / "out") +
+                              " --report " + shellQuoted(dir / "report.txt"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readAll(dir / "out/one/a.txt"), "erste Datei\n");
+    EXPECT_EQ(fs::file_size(dir / "out/two/noise.bin"), 200u * 1024);
+    const std::string report = readAll(dir / "report.txt");
+    const std::size_t two = report.find("other/two.zip: entpackt");
+    const std::size_t one = report.find("src/sub/one.zip: entpackt");
+    ASSERT_NE(two, std::string::npos) << report;
+    ASSERT_NE(one, std::string::npos) << report;
+    EXPECT_LT(two, one) << "sources are unpacked in the order given\n" << report;
+}
+
+// ravelbox-cli names itself as called; a usage error is one line, status 2.
+TEST_F(ProgramTest, UsageErrorIsOneLineNamingTheProgramAsCalled) {
+    fs::create_symlink(RAVELBOX_CLI_PROGRAM, dir / "entpacker");
+    struct Row {
+        const char* args;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"--batch x --bogus", "entpacker: Unbekannte Option: --bogus (Hilfe: entpacker --help)\n"},
+        {"--batch x -rZ", "entpacker: Unbekannte Option: -Z (Hilfe: entpacker --help)\n"},
+        {"--batch x --dest",
+         "entpacker: Wert fehlt für Option: --dest (Hilfe: entpacker --help)\n"},
+    };
+    for (const Row& row : rows) {
+        ProgramRun run = runShell(shellQuoted(dir / "entpacker") + " " + row.args);
+        EXPECT_EQ(run.status, 2) << row.args;
+        EXPECT_EQ(run.out, row.line);
+    }
+    ProgramRun help = runShell(shellQuoted(dir / "entpacker") + " --help");
+    EXPECT_NE(help.out.find("  entpacker --batch QUELLE"), std::string::npos) << help.out;
+}
+
+}  // namespace
