@@ -14,6 +14,7 @@
 #include "cli/batch_sources.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt.h"
+#include "cli/json_output.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "platform/volumes/linux_volumes.h"
@@ -109,14 +110,20 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     ConsoleBatchObserver observer(console, progress, interrupts);
     console.setPumpHandler(
         [](void* self) { static_cast<ConsoleBatchObserver*>(self)->checkInterrupts(); }, &observer);
-    BatchExtractor extractor(archiver, observer);
+    // --json: an object per archive on stdout as it finishes; the human
+    // summary then goes to stderr with the messages.
+    JsonBatchObserver jsonObserver(observer, streams.out);
+    BatchExtractor extractor(archiver,
+                             options.json ? static_cast<BatchObserver&>(jsonObserver) : observer);
     BatchResult result = extractor.run(settings, items);
     console.setPumpHandler(nullptr, nullptr);
     if (!options.quiet)
-        streams.out << batchSummary(result) << std::flush;
+        (options.json ? streams.err : streams.out) << batchSummary(result) << std::flush;
     int exitCode = batchExitCode(result, interrupts());
     if (!options.reportFile.empty() && !writeReport(options.reportFile, result, streams) &&
         exitCode == 0)
         exitCode = 1;
+    if (options.json)
+        streams.out << summaryJsonLine(result, exitCode) << std::flush;
     return exitCode;
 }

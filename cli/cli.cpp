@@ -15,6 +15,7 @@
 #include "cli/batch_mode.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/json_output.h"
 #include "cli/printable.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
@@ -103,6 +104,19 @@ void printVersion(const CliStreams& streams) {
         streams.out << "Bibliotheken der Engine: " << libraries << '\n';
 }
 
+// --list --json: the listing as one object on stdout; faults as in the
+// human listing on stderr, and no object when the directory is unreadable.
+int listArchiveAsJson(const CliOptions& options, Toolkit& questions, VolumeSystem& volumes,
+                      const CliStreams& streams) {
+    const ArchiveListing listing =
+        readArchiveListing(options.archive, questions, volumes, options.nameEncoding);
+    printListingFaults(options.archive, listing, streams.err);
+    if (!listing.read)
+        return 1;
+    streams.out << listingJson(options.archive, listing) << '\n';
+    return 0;
+}
+
 int runListMode(const CliOptions& options, const CliStreams& streams) {
     if (options.archive.empty()) {
         streams.err << streams.program << ": " << clitext::kNoArchiveNamed << '\n';
@@ -123,6 +137,8 @@ int runListMode(const CliOptions& options, const CliStreams& streams) {
         return kExitUsage;
     }
     ConsoleToolkit questions(streams.terminalIn, streams.err);
+    if (options.json)
+        return listArchiveAsJson(options, questions, volumes, streams);
     return listArchive(options.archive, questions, volumes, streams.out, streams.err,
                        options.nameEncoding);
 }

@@ -264,3 +264,80 @@ TEST_F(ProgramTest, UsageErrorIsOneLineNamingTheProgramAsCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Checks --json output with Python's json module: every stdout line of a
+// batch run is an object with the documented fields, the last one the
+// summary; a listing is one object. Prints "ok" or what is wrong.
+constexpr const char* kJsonChecker = R"PY(
+import json, sys
+mode, path = sys.argv[1], sys.argv[2]
+text = open(path, encoding="utf-8").read()
+def need(obj, fields):
+    for name, kind in fields.items():
+        assert name in obj, "missing " + name
+        assert isinstance(obj[name], kind), name + " has the wrong type"
+if mode == "list":
+    obj = json.loads(text)
+    need(obj, {"archive": str, "comment": str, "entries": list, "start_offset": int,
+               "warnings": list})
+    assert "encoding" in obj
+    for e in obj["entries"]:
+        need(e, {"name": str, "size": int, "compressed_size": int, "method": str,
+                 "crc32": str, "time": str, "encrypted": bool})
+        assert len(e["crc32"]) == 8 and int(e["crc32"], 16) >= 0
+        assert len(e["time"]) == 19 and e["time"][10] == "T"
+    print("ok", len(obj["entries"]), ",".join(e["name"] for e in obj["entries"]),
+          sum(e["encrypted"] for e in obj["entries"]))
+else:
+    lines = [json.loads(l) for l in text.splitlines()]
+    *archives, summary = lines
+    for a in archives:
+        need(a, {"type": str, "name": str, "target": str, "state": str, "written": int,
+                 "kept": int, "failed": int, "reports": list})
+        assert a["type"] == "archive"
+        for r in a["reports"]:
+            need(r, {"origin": str, "id": int, "severity": str, "text": str})
+    need(summary, {"type": str, "archives": int, "unpacked": int, "failed": int,
+                   "written": int, "kept": int, "exit_status": int, "reports": list})
+    assert summary["type"] == "summary"
+    print("ok", " ".join(a["name"] + "=" + a["state"] for a in archives),
+          summary["exit_status"], ";".join(r["severity"] for a in archives for r in a["reports"]))
+)PY";
+
+std::string checkJson(TempFolder& dir, const std::string& mode, const std::string& file) {
+    dir.file("check_json.py", kJsonChecker);
+    return runShell("python3 " + shellQuoted(dir / "check_json.py") + " " + mode + " " +
+                    shellQuoted(file))
+        .out;
+}
+
+TEST_F(ProgramTest, JsonLinesForABatchRunParseAndFollowTheSchema) {
+    dir.folder("src/sub");
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/good.zip") + " a.txt"));
+    dir.file("src/sub/bad.zip", "PK\x05\x06 kein Archiv");
+    // In a subshell: only stdout goes to the file, stderr stays in run.out.
+    ProgramRun run =
+        runShell("(" + program() + " --json -r --batch " + shellQuoted(dir / "src") + " -d " +
+                 shellQuoted(dir / "out") + " >" + shellQuoted(dir / "out.jsonl") + ")");
+    EXPECT_EQ(run.status, 1) << run.out;
+    // The human summary went to stderr, stdout holds JSON only.
+    EXPECT_NE(run.out.find("1 von 2 Zip-Dateien entpackt"), std::string::npos) << run.out;
+    const std::string checked = checkJson(dir, "batch", dir / "out.jsonl");
+    EXPECT_EQ(checked.rfind("ok good.zip=unpacked sub/bad.zip=failed 1 error", 0), 0u)
+        << checked << readAll(dir / "out.jsonl");
+}
+
+TEST_F(ProgramTest, JsonListingParsesAndFollowsTheSchema) {
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q -P pw " +
+                      shellQuoted(dir / "enc.zip") + " a.txt noise.bin"));
+    ProgramRun run = runShell(program() + " --list " + shellQuoted(dir / "enc.zip") + " --json >" +
+                              shellQuoted(dir / "list.json"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string checked = checkJson(dir, "list", dir / "list.json");
+    EXPECT_EQ(checked, "ok 2 a.txt,noise.bin 2\n") << checked << readAll(dir / "list.json");
+}
+
+}  // namespace
