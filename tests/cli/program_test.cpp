@@ -341,3 +341,27 @@ TEST_F(ProgramTest, JsonListingParsesAndFollowsTheSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+// --memory-limit reaches the engine: an LZMA entry whose dictionary is
+// larger than the limit is refused, and unpacks without the limit.
+TEST_F(ProgramTest, MemoryLimitReachesTheEngine) {
+    dir.folder("lz");
+    ASSERT_TRUE(shell("python3 -c \"import zipfile, os; z = zipfile.ZipFile('" +
+                      (dir / "lz/big.zip") +
+                      "', 'w', zipfile.ZIP_LZMA); z.writestr('a.bin', os.urandom(1500000) * 2); "
+                      "z.close()\""));
+    ProgramRun limited = runShell(program() + " -q --memory-limit 1 --batch " +
+                                  shellQuoted(dir / "lz") + " -d " + shellQuoted(dir / "o1"));
+    EXPECT_EQ(limited.status, 1) << limited.out;
+    EXPECT_NE(limited.out.find("Grenze von 1 MiB"), std::string::npos) << limited.out;
+    ProgramRun free = runShell(program() + " -q --batch " + shellQuoted(dir / "lz") + " -d " +
+                               shellQuoted(dir / "o2"));
+    EXPECT_EQ(free.status, 0) << free.out;
+    EXPECT_EQ(fs::file_size(dir / "o2/big/a.bin"), 3000000u);
+    ProgramRun zero = runShell(program() + " --memory-limit=0 --batch " + shellQuoted(dir / "lz"));
+    EXPECT_EQ(zero.status, 2) << zero.out;
+}
+
+}  // namespace
