@@ -76,6 +76,9 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     BatchSources sources = collectBatchSources(options.sources, options.recurse);
     if (!sources.error.empty())
         return usageError(streams, sources.error);
+    // Sources in unrelated trees would make "/" the default base folder.
+    if (options.dest.empty() && options.sources.size() > 1 && sources.root == "/")
+        return usageError(streams, clitext::kNoCommonFolder);
 
     BatchSettings settings;
     settings.sourceFolder = sources.root;

@@ -19,6 +19,8 @@ inline constexpr const char* kBadEncoding =
     "cp932, cp936, cp949, cp950): ";
 inline constexpr const char* kBadMemoryLimit =
     "Ungültige Speichergrenze (ganze Zahl von MiB, größer als 0): ";
+inline constexpr const char* kNoCommonFolder =
+    "Die Quellen haben keinen gemeinsamen Ordner außer /: bitte -d BASIS angeben.";
 inline constexpr const char* kNoMode = "Bitte --batch ORDNER oder --list ARCHIV angeben.";
 inline constexpr const char* kTwoModes = "--batch und --list schließen einander aus.";
 inline constexpr const char* kStrayArgument = "Unerwartetes Argument: ";

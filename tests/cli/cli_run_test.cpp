@@ -58,7 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{
             "ListMissingArchive", {"--list", "@/nozips/gone.zip"}, "Zip-Datei nicht gefunden: "},
         CheckRow{"ListFolder", {"--list", "@/nozips"}, "Keine reguläre Datei "},
-        CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"}),
+        CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"},
+        CheckRow{
+            "SecondSourceMissing", {"--batch", "@/nozips", "@/gone"}, "Ordner nicht gefunden! "},
+        CheckRow{"ArchiveSourceMissing",
+                 {"--batch", "@/nozips", "@/gone.zip"},
+                 "Zip-Datei nicht gefunden: "},
+        // Unpacking into "/" by default is never what was meant.
+        CheckRow{"NoCommonFolderWithoutDest",
+                 {"--batch", "@/nozips", "/proc"},
+                 "Die Quellen haben keinen gemeinsamen Ordner"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliRun, UnwritableBaseIsRefused) {
