@@ -96,7 +96,8 @@ void printVersion(const CliStreams& streams) {
     std::int32_t engine = archiver.QueryEngineVersion();
     std::string libraries = engineLibraries();
     archiver.UnloadEngine();
-    streams.out << streams.program << ' ' << RAVELBOX_VERSION << '\n'
+    // The product's name and version, whatever the program was called.
+    streams.out << "ravelbox " << RAVELBOX_VERSION << '\n'
                 << "Archivkomponente " << archiver.VersionInfo() << '\n'
                 << "Entpack-Engine " << (engine != 0 ? std::to_string(engine) : "nicht gefunden")
                 << '\n';
