@@ -199,10 +199,23 @@ int runCommandLine(const std::vector<std::string>& args, const CliStreams& strea
 namespace {
 
 // Puts a password read from the terminal in place of a value "-" ("-p -",
-// "--password=-", "-qp-").
-void replaceDashPassword(std::string& arg, std::size_t offset) {
-    if (arg.compare(offset, std::string::npos, "-") == 0)
-        arg = arg.substr(0, offset) + readHiddenPassword();
+// "--password=-", "-qp-"). An attached value is rewritten as
+// "--password=..." (the rest of a group kept before it), so an empty
+// password stays a value instead of taking the next argument.
+void replaceDashPassword(std::vector<std::string>& args, const PasswordArgument& at) {
+    const auto index = static_cast<std::ptrdiff_t>(at.index);
+    std::string& arg = args[static_cast<std::size_t>(at.index)];
+    if (arg.compare(at.offset, std::string::npos, "-") != 0)
+        return;
+    const std::string password = readHiddenPassword();
+    if (at.offset == 0) {
+        arg = password;
+        return;
+    }
+    const std::string group = arg.rfind("--", 0) == 0 ? "" : arg.substr(0, at.offset - 1);
+    arg = "--password=" + password;
+    if (group.size() > 1)
+        args.insert(args.begin() + index, group);
 }
 
 // Other users can read a process's arguments: the password is blanked there
@@ -223,8 +236,8 @@ int runCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     PasswordArgument secret = findPasswordArgument(args);
     if (secret.index >= 0) {
-        replaceDashPassword(args[static_cast<std::size_t>(secret.index)], secret.offset);
         blankArgument(argv[secret.index + 1], secret.offset);
+        replaceDashPassword(args, secret);
     }
     bool inTerminal = ::isatty(STDIN_FILENO) != 0;
     CliStreams streams{inTerminal ? &std::cin : nullptr,

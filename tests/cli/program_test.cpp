@@ -365,3 +365,21 @@ TEST_F(ProgramTest, MemoryLimitReachesTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// "-p -" inside a group of short options reads the password from the input;
+// an empty answer stays the password and does not take the next argument.
+TEST_F(ProgramTest, DashPasswordInAGroupIsReadFromTheInput) {
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q -P geheim " +
+                      shellQuoted(dir / "src/enc.zip") + " a.txt"));
+    ProgramRun run = runShell("echo geheim | " + program() + " -qp- --batch " +
+                              shellQuoted(dir / "src") + " -d " + shellQuoted(dir / "out"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readAll(dir / "out/enc/a.txt"), "erste Datei\n");
+    ProgramRun empty = runShell(program() + " -qp- --batch " + shellQuoted(dir / "src") + " -d " +
+                                shellQuoted(dir / "out2") + " </dev/null");
+    EXPECT_EQ(empty.status, 1) << "the run starts and the password is wrong\n" << empty.out;
+}
+
+}  // namespace
