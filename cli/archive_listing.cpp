@@ -40,12 +40,6 @@ class ReportsOnlyToolkit : public Toolkit {
     Toolkit& questions_;
 };
 
-struct ListedReport {
-    int id;
-    ReportSeverity severity;
-    std::string text;
-};
-
 void printTotals(const std::vector<ZipDirEntry>& entries, std::ostream& out) {
     std::uint64_t bytes = 0;
     std::uint64_t packed = 0;
@@ -100,36 +94,51 @@ std::string listingLine(const ZipDirEntry& entry) {
            printable(entry.FileName, false);
 }
 
-int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volumes,
-                std::ostream& out, std::ostream& err, nameenc::NameEncoding encoding) {
+ArchiveListing readArchiveListing(const std::string& path, Toolkit& questions,
+                                  VolumeSystem& volumes, nameenc::NameEncoding encoding) {
     ReportsOnlyToolkit toolkit(questions);
     TZipArchiver archiver(toolkit, volumes);
     archiver.SetNameEncoding(encoding);
-    std::vector<ListedReport> reports;
-    archiver.OnMessage = [&reports](TZipArchiver& sender, int, const std::string& message) {
+    ArchiveListing listing;
+    archiver.OnMessage = [&listing](TZipArchiver& sender, int, const std::string& message) {
         int id = sender.LastErrorCode();
-        reports.push_back({id, SeverityOfComponentId(id), message});
+        listing.reports.push_back({id, SeverityOfComponentId(id), message});
     };
     archiver.SetZipFilename(path);
+    listing.read = !archiver.ZipFilename().empty();
+    if (!listing.read)
+        return listing;
+    listing.entries = archiver.Entries();
+    listing.comment = archiver.ArchiveComment();
+    listing.startOffset = archiver.ArchiveStartOffset();
+    listing.encoding = archiver.NameEncodingChoice();
+    return listing;
+}
 
-    bool read = !archiver.ZipFilename().empty();
-    for (const ListedReport& report : reports) {
-        if (report.severity == ReportSeverity::Error || !read)
+void printListingFaults(const std::string& path, const ArchiveListing& listing, std::ostream& err) {
+    for (const ListedReport& report : listing.reports) {
+        if (report.severity == ReportSeverity::Error || !listing.read)
             err << printable(path, false) << ": " << clitext::kError << report.id << ": "
                 << printable(report.text, false) << '\n';
     }
-    if (!read)
+}
+
+int listArchive(const std::string& path, Toolkit& questions, VolumeSystem& volumes,
+                std::ostream& out, std::ostream& err, nameenc::NameEncoding encoding) {
+    const ArchiveListing listing = readArchiveListing(path, questions, volumes, encoding);
+    printListingFaults(path, listing, err);
+    if (!listing.read)
         return 1;
 
     out << clitext::kListHeader << '\n';
-    for (const ZipDirEntry& entry : archiver.Entries())
+    for (const ZipDirEntry& entry : listing.entries)
         out << listingLine(entry) << '\n';
-    printTotals(archiver.Entries(), out);
-    if (!archiver.ArchiveComment().empty())
-        out << clitext::kComment << printable(archiver.ArchiveComment()) << '\n';
-    out << clitext::kStartOffset << archiver.ArchiveStartOffset() << '\n';
-    printEncoding(archiver.NameEncodingChoice(), out);
-    for (const ListedReport& report : reports) {
+    printTotals(listing.entries, out);
+    if (!listing.comment.empty())
+        out << clitext::kComment << printable(listing.comment) << '\n';
+    out << clitext::kStartOffset << listing.startOffset << '\n';
+    printEncoding(listing.encoding, out);
+    for (const ListedReport& report : listing.reports) {
         if (report.severity == ReportSeverity::Warning)
             out << clitext::kWarning << report.id << ": " << printable(report.text, false) << '\n';
     }

@@ -1,6 +1,7 @@
 // The batch mode of the command line: see batch_mode.h.
 #include "cli/batch_mode.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,8 +11,10 @@
 #include "batch/zip_batch_archiver.h"
 #include "cli/batch_console.h"
 #include "cli/batch_printer.h"
+#include "cli/batch_sources.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt.h"
+#include "cli/json_output.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "platform/volumes/linux_volumes.h"
@@ -34,7 +37,7 @@ std::string absoluteFolder(const std::string& folder) {
 }
 
 int usageError(const CliStreams& streams, const std::string& text) {
-    streams.err << "ravelbox: " << text << '\n';
+    streams.err << streams.program << ": " << text << '\n';
     return kExitUsage;
 }
 
@@ -60,27 +63,32 @@ bool writeReport(const std::string& file, const BatchResult& result, const CliSt
     out.close();
     if (out)
         return true;
-    streams.err << "ravelbox: " << clitext::kReportNotWritten << printable(file, false) << '\n';
+    streams.err << streams.program << ": " << clitext::kReportNotWritten << printable(file, false)
+                << '\n';
     return false;
 }
 
 }  // namespace
 
 int runBatchMode(const CliOptions& options, const CliStreams& streams) {
-    if (options.source.empty())
+    if (options.sources.empty())
         return usageError(streams, clitext::kNoFolder);
-    if (!direxists(options.source))
-        return usageError(streams, clitext::kFolderNotFound);
+    BatchSources sources = collectBatchSources(options.sources, options.recurse);
+    if (!sources.error.empty())
+        return usageError(streams, sources.error);
+    // Sources in unrelated trees would make "/" the default base folder.
+    if (options.dest.empty() && options.sources.size() > 1 && sources.root == "/")
+        return usageError(streams, clitext::kNoCommonFolder);
 
     BatchSettings settings;
-    settings.sourceFolder = absoluteFolder(options.source);
+    settings.sourceFolder = sources.root;
     settings.baseFolder =
         options.dest.empty() ? settings.sourceFolder : absoluteFolder(options.dest);
     settings.layout = options.layout;
     settings.folderNames = options.folderNames;
     settings.overwrite = options.overwrite;
 
-    std::vector<BatchItem> items = listBatchItems(settings.sourceFolder, options.recurse);
+    const std::vector<BatchItem>& items = sources.items;
     if (items.empty())
         return usageError(streams, clitext::kNoArchives);
     forcedirs(settings.baseFolder);
@@ -89,6 +97,10 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
                           clitext::kBaseNotCreated + printable(settings.baseFolder, false));
     if (!resolvePassword(options, streams, settings.password))
         return usageError(streams, clitext::kNoPasswordInput);
+
+    // The engine reads its limit from the environment at every job start.
+    if (options.memoryLimitMiB > 0)
+        ::setenv("RAVELBOX_MEMORY_LIMIT", std::to_string(options.memoryLimitMiB).c_str(), 1);
 
     ProgressLine progress(streams.err, streams.errIsTerminal && !options.quiet,
                           streams.terminalWidth);
@@ -101,14 +113,20 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     ConsoleBatchObserver observer(console, progress, interrupts);
     console.setPumpHandler(
         [](void* self) { static_cast<ConsoleBatchObserver*>(self)->checkInterrupts(); }, &observer);
-    BatchExtractor extractor(archiver, observer);
+    // --json: an object per archive on stdout as it finishes; the human
+    // summary then goes to stderr with the messages.
+    JsonBatchObserver jsonObserver(observer, streams.out);
+    BatchExtractor extractor(archiver,
+                             options.json ? static_cast<BatchObserver&>(jsonObserver) : observer);
     BatchResult result = extractor.run(settings, items);
     console.setPumpHandler(nullptr, nullptr);
     if (!options.quiet)
-        streams.out << batchSummary(result) << std::flush;
+        (options.json ? streams.err : streams.out) << batchSummary(result) << std::flush;
     int exitCode = batchExitCode(result, interrupts());
     if (!options.reportFile.empty() && !writeReport(options.reportFile, result, streams) &&
         exitCode == 0)
         exitCode = 1;
+    if (options.json)
+        streams.out << summaryJsonLine(result, exitCode) << std::flush;
     return exitCode;
 }

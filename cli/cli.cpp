@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/archive_listing.h"
 #include "cli/batch_mode.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "cli/json_output.h"
 #include "cli/printable.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
@@ -28,17 +30,21 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
+// "@" stands for the program's name as it was called.
 constexpr const char* kHelp =
     "Aufruf:\n"
     "  ravelbox                       den Assistenten (Fenster) starten\n"
-    "  ravelbox --batch ORDNER [Optionen]\n"
-    "                                 alle *.zip in ORDNER ohne Fenster entpacken\n"
-    "  ravelbox --list ARCHIV         Inhalt einer Zip-Datei anzeigen\n"
-    "  ravelbox -h | --help | -V | --version\n"
+    "  @ --batch QUELLE [QUELLE...] [Optionen]\n"
+    "                                 alle *.zip in den Ordnern und die genannten\n"
+    "                                 Zip-Dateien ohne Fenster entpacken, der Reihe nach\n"
+    "  @ --list ARCHIV\n"
+    "                                 Inhalt einer Zip-Datei anzeigen\n"
+    "  @ -h | --help | -V | --version\n"
     "\n"
     "Optionen für --batch:\n"
     "  -r, --recurse                  auch Unterordner durchsuchen (inklusive Subdirs)\n"
-    "  -d, --dest BASIS               Basisentpack-Verzeichnis (Vorgabe: ORDNER)\n"
+    "  -d, --dest BASIS               Basisentpack-Verzeichnis (Vorgabe: der Ordner der\n"
+    "                                 Quelle; bei mehreren ihr gemeinsamer Ordner)\n"
     "  --layout base|per-archive      alle nach BASIS/ oder je Zip-Datei nach\n"
     "                                 BASIS/Zipname/ (Vorgabe: per-archive)\n"
     "  --no-folder-names              Ordnernamen aus den Archiven nicht benutzen\n"
@@ -46,12 +52,18 @@ constexpr const char* kHelp =
     "  -p, --password PASSWORT        Passwort für verschlüsselte Dateien;\n"
     "                                 \"-\" fragt es auf dem Terminal ab\n"
     "  -q, --quiet                    keine Fortschrittsanzeige, keine Zusammenfassung\n"
+    "  --memory-limit MIB             höchstens MIB MiB Arbeitsspeicher je Zip-Datei\n"
+    "                                 für die Entpack-Engine\n"
+    "  --json                         maschinenlesbare Ausgabe (JSON) auf stdout, auch\n"
+    "                                 für --list; Meldungen dann nur auf stderr\n"
     "  --report DATEI                 Protokoll des Laufs (UTF-8) in DATEI schreiben\n"
     "  --encoding NAME                Kodierung der Namen ohne UTF-8-Kennung (auch für\n"
     "                                 --list): auto, utf-8, cp437, cp850, cp852, cp866,\n"
     "                                 cp1250, cp1251, cp1252, cp932, cp936, cp949, cp950\n"
     "                                 (Vorgabe: auto, aus den Namen erraten)\n"
     "\n"
+    "Kurze Optionen lassen sich zusammenfassen (-rq), Werte auch als --dest=BASIS;\n"
+    "nach -- ist alles eine Quelle.\n"
     "Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab;\n"
     "SIGTERM und SIGHUP brechen sie sofort ab.\n"
     "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei oder nichts\n"
@@ -60,6 +72,14 @@ constexpr const char* kHelp =
 
 // The libraries the loaded engine decodes with; empty for an engine without
 // that optional entry.
+std::string helpText(const std::string& program) {
+    std::string text = kHelp;
+    for (std::size_t at = text.find('@'); at != std::string::npos;
+         at = text.find('@', at + program.size()))
+        text.replace(at, 1, program);
+    return text;
+}
+
 std::string engineLibraries() {
     auto entry = reinterpret_cast<GetUnpackerLibrariesFn>(
         ZipEngineLink::FindEngineEntry(ZipEngineLink::EngineModule, "GetUnpackerLibraries"));
@@ -76,6 +96,7 @@ void printVersion(const CliStreams& streams) {
     std::int32_t engine = archiver.QueryEngineVersion();
     std::string libraries = engineLibraries();
     archiver.UnloadEngine();
+    // The product's name and version, whatever the program was called.
     streams.out << "ravelbox " << RAVELBOX_VERSION << '\n'
                 << "Archivkomponente " << archiver.VersionInfo() << '\n'
                 << "Entpack-Engine " << (engine != 0 ? std::to_string(engine) : "nicht gefunden")
@@ -84,9 +105,22 @@ void printVersion(const CliStreams& streams) {
         streams.out << "Bibliotheken der Engine: " << libraries << '\n';
 }
 
+// --list --json: the listing as one object on stdout; faults as in the
+// human listing on stderr, and no object when the directory is unreadable.
+int listArchiveAsJson(const CliOptions& options, Toolkit& questions, VolumeSystem& volumes,
+                      const CliStreams& streams) {
+    const ArchiveListing listing =
+        readArchiveListing(options.archive, questions, volumes, options.nameEncoding);
+    printListingFaults(options.archive, listing, streams.err);
+    if (!listing.read)
+        return 1;
+    streams.out << listingJson(options.archive, listing) << '\n';
+    return 0;
+}
+
 int runListMode(const CliOptions& options, const CliStreams& streams) {
     if (options.archive.empty()) {
-        streams.err << "ravelbox: " << clitext::kNoArchiveNamed << '\n';
+        streams.err << streams.program << ": " << clitext::kNoArchiveNamed << '\n';
         return kExitUsage;
     }
     LinuxVolumes volumes;
@@ -94,16 +128,18 @@ int runListMode(const CliOptions& options, const CliStreams& streams) {
     // FIFO would wait for a writer for ever.
     struct stat info {};
     if (::stat(options.archive.c_str(), &info) != 0) {
-        streams.err << "ravelbox: " << clitext::kArchiveNotFound
+        streams.err << streams.program << ": " << clitext::kArchiveNotFound
                     << printable(options.archive, false) << '\n';
         return kExitUsage;
     }
     if (!S_ISREG(info.st_mode)) {
-        streams.err << "ravelbox: " << clitext::kNotARegularFile
+        streams.err << streams.program << ": " << clitext::kNotARegularFile
                     << printable(options.archive, false) << '\n';
         return kExitUsage;
     }
     ConsoleToolkit questions(streams.terminalIn, streams.err);
+    if (options.json)
+        return listArchiveAsJson(options, questions, volumes, streams);
     return listArchive(options.archive, questions, volumes, streams.out, streams.err,
                        options.nameEncoding);
 }
@@ -140,12 +176,14 @@ std::string readHiddenPassword() {
 int runCommandLine(const std::vector<std::string>& args, const CliStreams& streams) {
     CliParse parse = parseCommandLine(args);
     if (!parse.ok()) {
-        streams.err << "ravelbox: " << parse.error << '\n' << clitext::kSeeHelp << '\n';
+        // One line, so a script's log shows the mistake and where to look.
+        streams.err << streams.program << ": " << parse.error << " (" << clitext::kSeeHelp
+                    << streams.program << " --help)\n";
         return kExitUsage;
     }
     switch (parse.options.mode) {
         case CliMode::Help:
-            streams.out << kHelp;
+            streams.out << helpText(streams.program);
             return 0;
         case CliMode::Version:
             printVersion(streams);
@@ -160,35 +198,53 @@ int runCommandLine(const std::vector<std::string>& args, const CliStreams& strea
 
 namespace {
 
-// Puts a password read from the terminal in place of "-" in the argument
-// that holds it ("-" alone, or "--password=-").
-void replaceDashPassword(std::string& arg) {
-    if (arg == "-")
-        arg = readHiddenPassword();
-    else if (arg.size() > 2 && arg.compare(arg.size() - 2, 2, "=-") == 0)
-        arg = arg.substr(0, arg.size() - 1) + readHiddenPassword();
+// Puts a password read from the terminal in place of a value "-" ("-p -",
+// "--password=-", "-qp-"). An attached value is rewritten as
+// "--password=..." (the rest of a group kept before it), so an empty
+// password stays a value instead of taking the next argument.
+void replaceDashPassword(std::vector<std::string>& args, const PasswordArgument& at) {
+    const auto index = static_cast<std::ptrdiff_t>(at.index);
+    std::string& arg = args[static_cast<std::size_t>(at.index)];
+    if (arg.compare(at.offset, std::string::npos, "-") != 0)
+        return;
+    const std::string password = readHiddenPassword();
+    if (at.offset == 0) {
+        arg = password;
+        return;
+    }
+    const std::string group = arg.rfind("--", 0) == 0 ? "" : arg.substr(0, at.offset - 1);
+    arg = "--password=" + password;
+    if (group.size() > 1)
+        args.insert(args.begin() + index, group);
 }
 
 // Other users can read a process's arguments: the password is blanked there
 // as soon as it has been copied.
-void blankArgument(char* arg) {
-    char* value = arg;
-    if (arg[0] == '-' && arg[1] == '-' && std::strchr(arg, '=') != nullptr)
-        value = std::strchr(arg, '=') + 1;
+void blankArgument(char* arg, std::size_t offset) {
+    char* value = arg + offset;
     std::memset(value, 'x', std::strlen(value));
+}
+
+std::string calledName(const char* argv0) {
+    std::string name = argv0 != nullptr ? std::filesystem::path(argv0).filename().string() : "";
+    return name.empty() ? "ravelbox" : name;
 }
 
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    int secret = passwordArgumentIndex(args);
-    if (secret >= 0) {
-        replaceDashPassword(args[static_cast<std::size_t>(secret)]);
-        blankArgument(argv[secret + 1]);
+    PasswordArgument secret = findPasswordArgument(args);
+    if (secret.index >= 0) {
+        blankArgument(argv[secret.index + 1], secret.offset);
+        replaceDashPassword(args, secret);
     }
     bool inTerminal = ::isatty(STDIN_FILENO) != 0;
-    CliStreams streams{inTerminal ? &std::cin : nullptr, std::cout, std::cerr,
-                       ::isatty(STDERR_FILENO) != 0, terminalColumns(STDERR_FILENO)};
+    CliStreams streams{inTerminal ? &std::cin : nullptr,
+                       std::cout,
+                       std::cerr,
+                       ::isatty(STDERR_FILENO) != 0,
+                       terminalColumns(STDERR_FILENO),
+                       calledName(argc > 0 ? argv[0] : nullptr)};
     return runCommandLine(args, streams);
 }

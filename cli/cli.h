@@ -16,6 +16,8 @@ struct CliStreams {
     std::ostream& err;
     bool errIsTerminal = false;
     int terminalWidth = 80;
+    // The program's name as it was called: in help, usage and error lines.
+    std::string program = "ravelbox";
 };
 
 // Runs the arguments after the program name; returns the exit status:

@@ -1,82 +1,208 @@
-// Argument parsing of the command line: see cli_options.h.
+// Argument parsing of the command line with getopt_long: see cli_options.h.
 #include "cli/cli_options.h"
 
-#include <cstddef>
+#include <getopt.h>
+
+#include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "cli/cli_texts.h"
 
 namespace {
 
-// The options that take a value, in their short and long spellings.
-enum class ValueOption { None, Batch, List, Dest, Layout, Password, Report, Encoding };
+// Every option; a long option's getopt code is kLongBase + its value, so it
+// never equals a short option's letter and errors can name the spelling used.
+enum Option : int {
+    Help,
+    Version,
+    Batch,
+    List,
+    Dest,
+    Recurse,
+    Layout,
+    NoFolderNames,
+    Overwrite,
+    Password,
+    Quiet,
+    Report,
+    Encoding,
+    MemoryLimit,
+    Json
+};
+constexpr int kLongBase = 256;
+// getopt's code for an operand when the option string begins with '-'.
+constexpr int kOperand = 1;
 
-struct OptionName {
-    const char* shortName;
-    const char* longName;
-    ValueOption kind;
+// '-': operands come back in place, so sources keep their order.
+// ':': a missing value is told apart from an unknown option.
+constexpr const char* kShortOptions = "-:hVrqd:p:";
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, kLongBase + Help},
+    {"version", no_argument, nullptr, kLongBase + Version},
+    {"batch", required_argument, nullptr, kLongBase + Batch},
+    {"list", required_argument, nullptr, kLongBase + List},
+    {"dest", required_argument, nullptr, kLongBase + Dest},
+    {"recurse", no_argument, nullptr, kLongBase + Recurse},
+    {"layout", required_argument, nullptr, kLongBase + Layout},
+    {"no-folder-names", no_argument, nullptr, kLongBase + NoFolderNames},
+    {"overwrite", no_argument, nullptr, kLongBase + Overwrite},
+    {"password", required_argument, nullptr, kLongBase + Password},
+    {"quiet", no_argument, nullptr, kLongBase + Quiet},
+    {"report", required_argument, nullptr, kLongBase + Report},
+    {"encoding", required_argument, nullptr, kLongBase + Encoding},
+    {"memory-limit", required_argument, nullptr, kLongBase + MemoryLimit},
+    {"json", no_argument, nullptr, kLongBase + Json},
+    {nullptr, 0, nullptr, 0},
 };
 
-constexpr OptionName kValueOptions[] = {
-    {nullptr, "--batch", ValueOption::Batch},
-    {nullptr, "--list", ValueOption::List},
-    {"-d", "--dest", ValueOption::Dest},
-    {nullptr, "--layout", ValueOption::Layout},
-    {"-p", "--password", ValueOption::Password},
-    {nullptr, "--report", ValueOption::Report},
-    {nullptr, "--encoding", ValueOption::Encoding},
-};
-
-// Splits "--name=value" into its name and value.
-struct SplitArgument {
-    std::string name;
-    std::optional<std::string> inlineValue;
-};
-
-SplitArgument splitArgument(const std::string& arg) {
-    if (arg.rfind("--", 0) == 0) {
-        std::size_t equals = arg.find('=');
-        if (equals != std::string::npos)
-            return {arg.substr(0, equals), arg.substr(equals + 1)};
+std::optional<Option> optionOfShort(int code) {
+    switch (code) {
+        case 'h':
+            return Help;
+        case 'V':
+            return Version;
+        case 'r':
+            return Recurse;
+        case 'q':
+            return Quiet;
+        case 'd':
+            return Dest;
+        case 'p':
+            return Password;
+        default:
+            return std::nullopt;
     }
-    return {arg, std::nullopt};
 }
 
-ValueOption valueOptionOf(const std::string& name) {
-    for (const OptionName& option : kValueOptions) {
-        if ((option.shortName != nullptr && name == option.shortName) || name == option.longName)
-            return option.kind;
+// One step of the scan: an option with its value, an operand, or a mistake
+// with the spelling of the option it concerns.
+struct Step {
+    enum Kind { Done, Opt, Operand, Unknown, MissingValue } kind = Done;
+    Option option = Help;
+    const char* value = nullptr;  // the option's value or the operand
+    std::string spelling;         // for Unknown and MissingValue
+    std::optional<Option> missing;
+};
+
+// Runs getopt_long over a private copy of the arguments. getopt keeps its
+// position in globals: `optind = 0` makes glibc start afresh, so the
+// parser can be used any number of times in one process.
+class OptionScanner {
+  public:
+    explicit OptionScanner(const std::vector<std::string>& args) : storage_(args) {
+        storage_.insert(storage_.begin(), "ravelbox");
+        for (std::string& arg : storage_)
+            argv_.push_back(arg.data());
+        argv_.push_back(nullptr);
+        optind = 0;
+        opterr = 0;
     }
-    return ValueOption::None;
+
+    Step next() {
+        if (afterDashes_)
+            return nextOperand();
+        const int before = optind;
+        const int code = getopt_long(argc(), argv_.data(), kShortOptions, kLongOptions, nullptr);
+        if (code == -1) {
+            afterDashes_ = true;  // "--" or the end: the rest are operands
+            return nextOperand();
+        }
+        if (code == kOperand)
+            return {Step::Operand, Help, optarg, {}, {}};
+        if (code == '?' || code == ':')
+            return mistake(code == ':', before);
+        if (code >= kLongBase)
+            return {Step::Opt, static_cast<Option>(code - kLongBase), optarg, {}, {}};
+        return {Step::Opt, *optionOfShort(code), optarg, {}, {}};
+    }
+
+    // The argument that `text` points into, with the offset; -1 for none.
+    std::pair<int, std::size_t> locate(const char* text) const {
+        for (std::size_t i = 1; i < storage_.size(); ++i) {
+            const char* begin = storage_[i].data();
+            if (text >= begin && text <= begin + storage_[i].size())
+                return {static_cast<int>(i) - 1, static_cast<std::size_t>(text - begin)};
+        }
+        return {-1, 0};
+    }
+
+  private:
+    int argc() const { return static_cast<int>(storage_.size()); }
+
+    Step nextOperand() {
+        if (optind < 1 || optind >= argc())
+            return {};
+        return {Step::Operand, Help, argv_[static_cast<std::size_t>(optind++)], {}, {}};
+    }
+
+    // Names the option as written: "-x" for a short one (also inside a
+    // group such as "-rx"), the whole "--name" (without "=value") for a long one.
+    Step mistake(bool missingValue, int before) {
+        Step step;
+        step.kind = missingValue ? Step::MissingValue : Step::Unknown;
+        if (optopt > 0 && optopt < kLongBase) {
+            step.spelling = std::string("-") + static_cast<char>(optopt);
+            step.missing = optionOfShort(optopt);
+            return step;
+        }
+        int index = optind > before ? optind - 1 : before;
+        if (index < 1 || index >= argc())
+            index = argc() - 1;
+        std::string written = argv_[static_cast<std::size_t>(index)];
+        if (missingValue) {
+            step.spelling = written.substr(0, written.find('='));
+            if (optopt >= kLongBase)
+                step.missing = static_cast<Option>(optopt - kLongBase);
+        } else {
+            step.spelling = written;
+        }
+        return step;
+    }
+
+    std::vector<std::string> storage_;
+    std::vector<char*> argv_;
+    bool afterDashes_ = false;
+};
+
+std::optional<std::uint64_t> parseMiB(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || text.empty() || value == 0)
+        return std::nullopt;
+    return value;
 }
 
 class Parser {
   public:
-    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+    explicit Parser(const std::vector<std::string>& args) : args_(args), scanner_(args) {}
 
     CliParse run() {
-        bool batch = false;
-        bool list = false;
-        for (pos_ = 0; pos_ < args_.size() && result_.ok(); ++pos_) {
-            SplitArgument arg = splitArgument(args_[pos_]);
-            if (arg.name == "-h" || arg.name == "--help")
-                return only(CliMode::Help);
-            if (arg.name == "-V" || arg.name == "--version")
-                return only(CliMode::Version);
-            ValueOption kind = valueOptionOf(arg.name);
-            if (kind != ValueOption::None) {
-                std::optional<std::string> value = takeValue(arg);
-                if (!value)
+        for (Step step = scanner_.next(); step.kind != Step::Done && result_.ok();
+             step = scanner_.next()) {
+            switch (step.kind) {
+                case Step::Opt:
+                    if (step.option == Help || step.option == Version)
+                        return only(step.option == Help ? CliMode::Help : CliMode::Version);
+                    apply(step.option, step.value != nullptr ? step.value : "");
                     break;
-                batch = batch || kind == ValueOption::Batch;
-                list = list || kind == ValueOption::List;
-                applyValue(kind, *value);
-            } else {
-                applyFlag(arg);
+                case Step::Operand:
+                    operands_.emplace_back(step.value);
+                    break;
+                case Step::Unknown:
+                    result_.error = std::string(clitext::kUnknownOption) + step.spelling;
+                    break;
+                case Step::MissingValue:
+                    missingValue(step);
+                    break;
+                case Step::Done:
+                    break;
             }
         }
         if (result_.ok())
-            chooseMode(batch, list);
+            chooseMode();
         return result_;
     }
 
@@ -87,50 +213,65 @@ class Parser {
         return help;
     }
 
-    // The value after an option: "--opt=value" or the next argument. A
-    // missing value of --batch is the wizard's "no folder" case.
-    std::optional<std::string> takeValue(const SplitArgument& arg) {
-        if (arg.inlineValue)
-            return arg.inlineValue;
-        if (pos_ + 1 < args_.size())
-            return args_[++pos_];
-        if (valueOptionOf(arg.name) == ValueOption::Batch)
+    // A missing value of --batch or --list is the wizard's "no folder" or
+    // "no archive" case.
+    void missingValue(const Step& step) {
+        if (step.missing == Batch)
             result_.error = clitext::kNoFolder;
-        else if (valueOptionOf(arg.name) == ValueOption::List)
+        else if (step.missing == List)
             result_.error = clitext::kNoArchiveNamed;
         else
-            result_.error = std::string(clitext::kMissingValue) + arg.name;
-        return std::nullopt;
+            result_.error = std::string(clitext::kMissingValue) + step.spelling;
     }
 
-    void applyValue(ValueOption kind, const std::string& value) {
+    void apply(Option option, const std::string& value) {
         CliOptions& o = result_.options;
-        switch (kind) {
-            case ValueOption::Batch:
-                o.source = value;
+        switch (option) {
+            case Batch:
+                batch_ = true;
+                o.sources.push_back(value);
                 break;
-            case ValueOption::List:
+            case List:
+                list_ = true;
                 o.archive = value;
                 break;
-            case ValueOption::Dest:
+            case Dest:
                 o.dest = value;
                 break;
-            case ValueOption::Layout:
+            case Layout:
                 applyLayout(value);
                 break;
-            case ValueOption::Password:
+            case Password:
                 o.password = value;
                 o.passwordGiven = true;
                 break;
-            case ValueOption::Report:
+            case Report:
                 o.reportFile = value;
                 break;
-            case ValueOption::Encoding:
+            case Encoding:
                 applyEncoding(value);
                 break;
-            case ValueOption::None:
+            case MemoryLimit:
+                applyMemoryLimit(value);
+                break;
+            default:
+                applyFlag(option);
                 break;
         }
+    }
+
+    void applyFlag(Option option) {
+        CliOptions& o = result_.options;
+        if (option == Recurse)
+            o.recurse = true;
+        else if (option == NoFolderNames)
+            o.folderNames = false;
+        else if (option == Overwrite)
+            o.overwrite = true;
+        else if (option == Quiet)
+            o.quiet = true;
+        else if (option == Json)
+            o.json = true;
     }
 
     void applyEncoding(const std::string& value) {
@@ -149,37 +290,36 @@ class Parser {
             result_.error = std::string(clitext::kBadLayout) + value;
     }
 
-    void applyFlag(const SplitArgument& arg) {
-        CliOptions& o = result_.options;
-        if (arg.inlineValue)
-            result_.error = std::string(clitext::kUnknownOption) + args_[pos_];
-        else if (arg.name == "-r" || arg.name == "--recurse")
-            o.recurse = true;
-        else if (arg.name == "--no-folder-names")
-            o.folderNames = false;
-        else if (arg.name == "--overwrite")
-            o.overwrite = true;
-        else if (arg.name == "-q" || arg.name == "--quiet")
-            o.quiet = true;
-        else if (arg.name.size() > 1 && arg.name[0] == '-')
-            result_.error = std::string(clitext::kUnknownOption) + arg.name;
+    void applyMemoryLimit(const std::string& value) {
+        if (auto mib = parseMiB(value))
+            result_.options.memoryLimitMiB = *mib;
         else
-            result_.error = std::string(clitext::kStrayArgument) + arg.name;
+            result_.error = std::string(clitext::kBadMemoryLimit) + value;
     }
 
-    void chooseMode(bool batch, bool list) {
-        if (batch && list)
+    // Operands are further sources of --batch; --list takes one archive.
+    void chooseMode() {
+        CliOptions& o = result_.options;
+        if (batch_ && list_) {
             result_.error = clitext::kTwoModes;
-        else if (batch)
-            result_.options.mode = CliMode::Batch;
-        else if (list)
-            result_.options.mode = CliMode::List;
-        else if (!args_.empty())
+        } else if (batch_) {
+            o.mode = CliMode::Batch;
+            o.sources.insert(o.sources.end(), operands_.begin(), operands_.end());
+            o.source = o.sources.front();
+        } else if (list_ && !operands_.empty()) {
+            result_.error = std::string(clitext::kStrayArgument) + operands_.front();
+        } else if (list_) {
+            o.mode = CliMode::List;
+        } else if (!args_.empty()) {
             result_.error = clitext::kNoMode;
+        }
     }
 
     const std::vector<std::string>& args_;
-    std::size_t pos_ = 0;
+    OptionScanner scanner_;
+    std::vector<std::string> operands_;
+    bool batch_ = false;
+    bool list_ = false;
     CliParse result_;
 };
 
@@ -189,16 +329,19 @@ CliParse parseCommandLine(const std::vector<std::string>& args) {
     return Parser(args).run();
 }
 
-int passwordArgumentIndex(const std::vector<std::string>& args) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        SplitArgument arg = splitArgument(args[i]);
-        ValueOption kind = valueOptionOf(arg.name);
-        if (kind == ValueOption::None)
-            continue;
-        if (kind == ValueOption::Password && (arg.inlineValue || i + 1 < args.size()))
-            return static_cast<int>(arg.inlineValue ? i : i + 1);
-        if (!arg.inlineValue)
-            ++i;  // the next argument is this option's value, not an option
+PasswordArgument findPasswordArgument(const std::vector<std::string>& args) {
+    OptionScanner scanner(args);
+    PasswordArgument found;
+    for (Step step = scanner.next(); step.kind != Step::Done; step = scanner.next()) {
+        if (step.kind == Step::Opt && step.option == Password && step.value != nullptr) {
+            auto [index, offset] = scanner.locate(step.value);
+            found.index = index;
+            found.offset = offset;
+        }
     }
-    return -1;
+    return found;
+}
+
+int passwordArgumentIndex(const std::vector<std::string>& args) {
+    return findPasswordArgument(args).index;
 }

@@ -2,6 +2,8 @@
 // help, version) and the batch options, parsed from the argument list.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,10 @@ enum class CliMode { Help, Version, Batch, List };
 
 struct CliOptions {
     CliMode mode = CliMode::Help;
-    std::string source;   // --batch: the folder searched for archives
+    // --batch: the folders (their *.zip) and archive files, in the order
+    // given; `source` is the first of them.
+    std::vector<std::string> sources;
+    std::string source;
     std::string archive;  // --list: the archive to show
     std::string dest;     // the base folder; empty means the source folder
     bool recurse = false;
@@ -25,6 +30,9 @@ struct CliOptions {
     std::string reportFile;  // --report: where the run's report is written
     // --encoding: how names without the UTF-8 flag are read (batch and list).
     nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;
+    // --memory-limit: MiB the engine may use for one job; 0 keeps its default.
+    std::uint64_t memoryLimitMiB = 0;
+    bool json = false;  // --json: machine-readable output on stdout
 };
 
 // The outcome of parsing: the options, or the German text of the first
@@ -35,9 +43,19 @@ struct CliParse {
     bool ok() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name. --help and --version win over
-// everything else; without any argument the result is the help page.
+// Parses the arguments after the program name with the usual conventions:
+// grouped short options (-rq), "--opt=value" and "--opt value", "--" ending
+// the options, operands anywhere. --help and --version win over everything
+// after the first mistake; without any argument the result is the help page.
 CliParse parseCommandLine(const std::vector<std::string>& args);
+
+// Where the password stands: the argument and the offset of its value in it
+// ("-p PW": the next argument at 0; "--password=PW": 11; "-qpPW": 3).
+struct PasswordArgument {
+    int index = -1;  // -1: no password argument
+    std::size_t offset = 0;
+};
+PasswordArgument findPasswordArgument(const std::vector<std::string>& args);
 
 // Index of the argument that holds the password, or -1; the program blanks
 // that argument so the process list does not show it for the whole run.

@@ -17,6 +17,10 @@ inline constexpr const char* kBadLayout = "Ungültiges Verzeichnis-Layout (base 
 inline constexpr const char* kBadEncoding =
     "Unbekannte Kodierung (auto, utf-8, cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
     "cp932, cp936, cp949, cp950): ";
+inline constexpr const char* kBadMemoryLimit =
+    "Ungültige Speichergrenze (ganze Zahl von MiB, größer als 0): ";
+inline constexpr const char* kNoCommonFolder =
+    "Die Quellen haben keinen gemeinsamen Ordner außer /: bitte -d BASIS angeben.";
 inline constexpr const char* kNoMode = "Bitte --batch ORDNER oder --list ARCHIV angeben.";
 inline constexpr const char* kTwoModes = "--batch und --list schließen einander aus.";
 inline constexpr const char* kStrayArgument = "Unerwartetes Argument: ";
@@ -25,7 +29,7 @@ inline constexpr const char* kArchiveNotFound = "Zip-Datei nicht gefunden: ";
 inline constexpr const char* kNotARegularFile =
     "Keine reguläre Datei (Ordner, FIFO, Gerät oder Socket): ";
 inline constexpr const char* kReportNotWritten = "Protokoll kann nicht geschrieben werden: ";
-inline constexpr const char* kSeeHelp = "Hilfe: ravelbox --help";
+inline constexpr const char* kSeeHelp = "Hilfe: ";  // followed by "PROGRAMM --help"
 inline constexpr const char* kBaseNotCreated = "Zielverzeichnis kann nicht angelegt werden: ";
 inline constexpr const char* kPasswordPrompt = "Passwort: ";
 inline constexpr const char* kNoPasswordInput = "Kein Passwort eingegeben!";

@@ -18,6 +18,7 @@ BUILD=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libisal-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev
+  nlohmann-json3-dev
 )
 
 # Testing and CI: the test framework, clang for the fuzz build, clang-format,

@@ -21,21 +21,33 @@ _ravelbox() {
             COMPREPLY=($(compgen -W 'base per-archive' -- "$cur"))
             return
             ;;
-        -p | --password)
+        --report)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
+        --encoding)
+            COMPREPLY=($(compgen -W 'auto utf-8 cp437 cp850 cp852 cp866 cp1250 cp1251
+                cp1252 cp932 cp936 cp949 cp950' -- "$cur"))
+            return
+            ;;
+        -p | --password | --memory-limit)
             return
             ;;
     esac
 
     local options='--batch --list -r --recurse -d --dest --layout --no-folder-names
-        --overwrite -p --password -q --quiet -h --help -V --version'
+        --overwrite -p --password -q --quiet --report --encoding --memory-limit --json
+        -h --help -V --version'
     if [[ ${COMP_WORDS[0]##*/} == ravelbox ]]; then
         options+=' --gui'
     fi
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else
+        # Further sources: folders and archive files.
         compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -d -- "$cur"))
+        COMPREPLY=($(compgen -f -X '!*.@(zip|ZIP|Zip)' -- "$cur") $(compgen -d -- "$cur"))
     fi
 }
 complete -F _ravelbox ravelbox ravelbox-cli

@@ -10,6 +10,10 @@ for cmd in ravelbox ravelbox-cli
     complete -c $cmd -l overwrite -d 'Replace files that exist'
     complete -c $cmd -s p -l password -x -d 'Password for encrypted entries (- asks)'
     complete -c $cmd -s q -l quiet -d 'No progress line and no summary'
+    complete -c $cmd -l report -r -F -d 'Write the report of the run to a file'
+    complete -c $cmd -l encoding -x -a 'auto utf-8 cp437 cp850 cp852 cp866 cp1250 cp1251 cp1252 cp932 cp936 cp949 cp950' -d 'How names without the UTF-8 flag are read'
+    complete -c $cmd -l memory-limit -x -d 'MiB the engine may use per archive'
+    complete -c $cmd -l json -d 'Machine-readable output on stdout'
     complete -c $cmd -s h -l help -d 'Show the usage'
     complete -c $cmd -s V -l version -d 'Show the versions'
 end

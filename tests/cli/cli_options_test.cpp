@@ -45,7 +45,36 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"UnknownLong", {"--batch", "s", "--fast"}, CliMode::Help, "Unbekannte Option"},
         ParseRow{
             "FlagWithValue", {"--batch", "s", "--recurse=1"}, CliMode::Help, "Unbekannte Option"},
-        ParseRow{"Stray", {"--batch", "s", "extra"}, CliMode::Help, "Unerwartetes Argument"},
+        ParseRow{"Stray", {"--list", "a.zip", "extra"}, CliMode::Help, "Unerwartetes Argument"},
+        ParseRow{"OperandWithoutMode", {"src"}, CliMode::Help, "Bitte --batch"},
+        ParseRow{
+            "UnknownShortInGroup", {"--batch", "s", "-rx"}, CliMode::Help, "Unbekannte Option: -x"},
+        ParseRow{"UnknownLongNamed",
+                 {"--batch", "s", "--fast=1"},
+                 CliMode::Help,
+                 "Unbekannte Option: --fast=1"},
+        ParseRow{"MissingLongValueNamed",
+                 {"--batch", "s", "--report"},
+                 CliMode::Help,
+                 "Wert fehlt für Option: --report"},
+        ParseRow{"MissingShortValueNamed",
+                 {"--batch", "s", "-qd"},
+                 CliMode::Help,
+                 "Wert fehlt für Option: -d"},
+        ParseRow{"MemoryLimitNotANumber",
+                 {"--batch", "s", "--memory-limit", "12M"},
+                 CliMode::Help,
+                 "Ungültige Speichergrenze"},
+        ParseRow{"MemoryLimitZero",
+                 {"--batch", "s", "--memory-limit=0"},
+                 CliMode::Help,
+                 "Ungültige Speichergrenze"},
+        ParseRow{"MemoryLimitNegative",
+                 {"--batch", "s", "--memory-limit=-5"},
+                 CliMode::Help,
+                 "Ungültige Speichergrenze"},
+        ParseRow{"VersionInGroup", {"-qV"}, CliMode::Version, ""},
+        ParseRow{"DashesEndOptions", {"--batch", "s", "--", "--help"}, CliMode::Batch, ""},
         ParseRow{"BadLayout",
                  {"--batch", "s", "--layout", "flat"},
                  CliMode::Help,
@@ -100,6 +129,95 @@ TEST(CliOptions, ValuesThatLookLikeOptionsAreValues) {
     EXPECT_EQ(parse.options.password, "--overwrite");
     EXPECT_FALSE(parse.options.recurse);
     EXPECT_FALSE(parse.options.overwrite);
+}
+
+// The usual option forms all reach the same options; sources keep the
+// order they were given in, "--" makes the rest sources.
+struct FormRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> sources;
+    std::string dest;
+    bool recurse;
+    bool quiet;
+};
+
+class FormTable : public ::testing::TestWithParam<FormRow> {};
+
+TEST_P(FormTable, SameOptions) {
+    const FormRow& row = GetParam();
+    CliParse parse = parseCommandLine(row.args);
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    EXPECT_EQ(parse.options.mode, CliMode::Batch);
+    EXPECT_EQ(parse.options.sources, row.sources);
+    EXPECT_EQ(parse.options.source, row.sources.front());
+    EXPECT_EQ(parse.options.dest, row.dest);
+    EXPECT_EQ(parse.options.recurse, row.recurse);
+    EXPECT_EQ(parse.options.quiet, row.quiet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FormTable,
+    ::testing::Values(
+        FormRow{"Grouped", {"-rq", "--batch", "s"}, {"s"}, "", true, true},
+        FormRow{"GroupedWithValue", {"--batch", "s", "-qrdout"}, {"s"}, "out", true, true},
+        FormRow{"DestEquals", {"--batch", "s", "--dest=DIR"}, {"s"}, "DIR", false, false},
+        FormRow{"DestSeparate", {"--batch", "s", "--dest", "DIR"}, {"s"}, "DIR", false, false},
+        FormRow{"DestShortAttached", {"--batch", "s", "-dDIR"}, {"s"}, "DIR", false, false},
+        FormRow{"TwoSources", {"--batch", "a", "b.zip", "-r"}, {"a", "b.zip"}, "", true, false},
+        FormRow{
+            "SourcesInOrder", {"c", "--batch", "a", "-q", "b"}, {"a", "c", "b"}, "", false, true},
+        FormRow{"RepeatedBatch", {"--batch", "a", "--batch", "b"}, {"a", "b"}, "", false, false},
+        FormRow{"AfterDashes",
+                {"--batch", "a", "--", "-r", "--dest=x"},
+                {"a", "-r", "--dest=x"},
+                "",
+                false,
+                false},
+        FormRow{"AbbreviatedLong", {"--batch", "s", "--rec", "--qu"}, {"s"}, "", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliOptions, NewOptionsAreRead) {
+    CliParse parse = parseCommandLine({"--batch", "s", "--memory-limit", "64", "--json"});
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    EXPECT_EQ(parse.options.memoryLimitMiB, 64u);
+    EXPECT_TRUE(parse.options.json);
+    CliParse list = parseCommandLine({"--json", "--list=a.zip"});
+    ASSERT_TRUE(list.ok()) << list.error;
+    EXPECT_EQ(list.options.mode, CliMode::List);
+    EXPECT_TRUE(list.options.json);
+}
+
+TEST(CliOptions, ParsingTwiceGivesTheSameResult) {
+    // getopt keeps its position in globals; every parse must start afresh,
+    // also after one that stopped half-way through a group of short options.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(parseCommandLine({"--batch", "s", "-xr"}).ok());
+        CliParse parse = parseCommandLine({"--batch", "s", "-qr"});
+        ASSERT_TRUE(parse.ok()) << parse.error;
+        EXPECT_TRUE(parse.options.recurse);
+        EXPECT_TRUE(parse.options.quiet);
+    }
+}
+
+TEST(CliOptions, PasswordIsFoundInEveryForm) {
+    struct Row {
+        std::vector<std::string> args;
+        int index;
+        std::size_t offset;
+    };
+    const Row rows[] = {
+        {{"--batch", "s", "-p", "pw"}, 3, 0},       {{"--password=pw", "--batch", "s"}, 0, 11},
+        {{"--batch", "s", "-qppw"}, 2, 3},          {{"--batch", "s", "-p-"}, 2, 2},
+        {{"--batch", "s", "--", "-p", "x"}, -1, 0},
+    };
+    for (const Row& row : rows) {
+        PasswordArgument found = findPasswordArgument(row.args);
+        EXPECT_EQ(found.index, row.index) << row.args.back();
+        if (row.index >= 0) {
+            EXPECT_EQ(found.offset, row.offset) << row.args.back();
+        }
+    }
 }
 
 TEST(CliOptions, PasswordArgumentIsFound) {

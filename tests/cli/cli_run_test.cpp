@@ -13,7 +13,7 @@ namespace {
 TEST(CliRun, HelpAndVersion) {
     CliRun help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("ravelbox --batch ORDNER"), std::string::npos);
+    EXPECT_NE(help.out.find("ravelbox --batch QUELLE [QUELLE...]"), std::string::npos);
     CliRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("Archivkomponente 1.52 K"), std::string::npos) << version.out;
@@ -58,7 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{
             "ListMissingArchive", {"--list", "@/nozips/gone.zip"}, "Zip-Datei nicht gefunden: "},
         CheckRow{"ListFolder", {"--list", "@/nozips"}, "Keine reguläre Datei "},
-        CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"}),
+        CheckRow{"UnknownOption", {"--batch", "@", "--fast"}, "Unbekannte Option"},
+        CheckRow{
+            "SecondSourceMissing", {"--batch", "@/nozips", "@/gone"}, "Ordner nicht gefunden! "},
+        CheckRow{"ArchiveSourceMissing",
+                 {"--batch", "@/nozips", "@/gone.zip"},
+                 "Zip-Datei nicht gefunden: "},
+        // Unpacking into "/" by default is never what was meant.
+        CheckRow{"NoCommonFolderWithoutDest",
+                 {"--batch", "@/nozips", "/proc"},
+                 "Die Quellen haben keinen gemeinsamen Ordner"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliRun, UnwritableBaseIsRefused) {

@@ -216,3 +216,170 @@ TEST_F(ProgramTest, SigtermCancelsTheArchiveLeavesNoTemporaryFilesAndExits143) {
 }
 
 }  // namespace
+
+namespace {
+
+// The usual option forms on the real program: a folder searched with -r and
+// an archive file given directly, unpacked in the order given.
+TEST_F(ProgramTest, TwoSourcesGroupedOptionsAndDestEquals) {
+    dir.folder("src/sub");
+    dir.folder("other");
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/sub/one.zip") + " a.txt && zip -q " +
+                      shellQuoted(dir / "other/two.zip") + " noise.bin"));
+    ProgramRun run = runShell(program() + " --batch " + shellQuoted(dir / "other/two.zip") + " " +
+                              shellQuoted(dir / "src") + " -rq --dest=" + shellQuoted(dir / "out") +
+                              " --report " + shellQuoted(dir / "report.txt"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readAll(dir / "out/one/a.txt"), "erste Datei\n");
+    EXPECT_EQ(fs::file_size(dir / "out/two/noise.bin"), 200u * 1024);
+    const std::string report = readAll(dir / "report.txt");
+    const std::size_t two = report.find("other/two.zip: entpackt");
+    const std::size_t one = report.find("src/sub/one.zip: entpackt");
+    ASSERT_NE(two, std::string::npos) << report;
+    ASSERT_NE(one, std::string::npos) << report;
+    EXPECT_LT(two, one) << "sources are unpacked in the order given\n" << report;
+}
+
+// ravelbox-cli names itself as called; a usage error is one line, status 2.
+TEST_F(ProgramTest, UsageErrorIsOneLineNamingTheProgramAsCalled) {
+    fs::create_symlink(RAVELBOX_CLI_PROGRAM, dir / "entpacker");
+    struct Row {
+        const char* args;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"--batch x --bogus", "entpacker: Unbekannte Option: --bogus (Hilfe: entpacker --help)\n"},
+        {"--batch x -rZ", "entpacker: Unbekannte Option: -Z (Hilfe: entpacker --help)\n"},
+        {"--batch x --dest",
+         "entpacker: Wert fehlt für Option: --dest (Hilfe: entpacker --help)\n"},
+    };
+    for (const Row& row : rows) {
+        ProgramRun run = runShell(shellQuoted(dir / "entpacker") + " " + row.args);
+        EXPECT_EQ(run.status, 2) << row.args;
+        EXPECT_EQ(run.out, row.line);
+    }
+    ProgramRun help = runShell(shellQuoted(dir / "entpacker") + " --help");
+    EXPECT_NE(help.out.find("  entpacker --batch QUELLE"), std::string::npos) << help.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Checks --json output with Python's json module: every stdout line of a
+// batch run is an object with the documented fields, the last one the
+// summary; a listing is one object. Prints "ok" or what is wrong.
+constexpr const char* kJsonChecker = R"PY(
+import json, sys
+mode, path = sys.argv[1], sys.argv[2]
+text = open(path, encoding="utf-8").read()
+def need(obj, fields):
+    for name, kind in fields.items():
+        assert name in obj, "missing " + name
+        assert isinstance(obj[name], kind), name + " has the wrong type"
+if mode == "list":
+    obj = json.loads(text)
+    need(obj, {"archive": str, "comment": str, "entries": list, "start_offset": int,
+               "warnings": list})
+    assert "encoding" in obj
+    for e in obj["entries"]:
+        need(e, {"name": str, "size": int, "compressed_size": int, "method": str,
+                 "crc32": str, "time": str, "encrypted": bool})
+        assert len(e["crc32"]) == 8 and int(e["crc32"], 16) >= 0
+        assert len(e["time"]) == 19 and e["time"][10] == "T"
+    print("ok", len(obj["entries"]), ",".join(e["name"] for e in obj["entries"]),
+          sum(e["encrypted"] for e in obj["entries"]))
+else:
+    lines = [json.loads(l) for l in text.splitlines()]
+    *archives, summary = lines
+    for a in archives:
+        need(a, {"type": str, "name": str, "target": str, "state": str, "written": int,
+                 "kept": int, "failed": int, "reports": list})
+        assert a["type"] == "archive"
+        for r in a["reports"]:
+            need(r, {"origin": str, "id": int, "severity": str, "text": str})
+    need(summary, {"type": str, "archives": int, "unpacked": int, "failed": int,
+                   "written": int, "kept": int, "exit_status": int, "reports": list})
+    assert summary["type"] == "summary"
+    print("ok", " ".join(a["name"] + "=" + a["state"] for a in archives),
+          summary["exit_status"], ";".join(r["severity"] for a in archives for r in a["reports"]))
+)PY";
+
+std::string checkJson(TempFolder& dir, const std::string& mode, const std::string& file) {
+    dir.file("check_json.py", kJsonChecker);
+    return runShell("python3 " + shellQuoted(dir / "check_json.py") + " " + mode + " " +
+                    shellQuoted(file))
+        .out;
+}
+
+TEST_F(ProgramTest, JsonLinesForABatchRunParseAndFollowTheSchema) {
+    dir.folder("src/sub");
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q " +
+                      shellQuoted(dir / "src/good.zip") + " a.txt"));
+    dir.file("src/sub/bad.zip", "PK\x05\x06 kein Archiv");
+    // In a subshell: only stdout goes to the file, stderr stays in run.out.
+    ProgramRun run =
+        runShell("(" + program() + " --json -r --batch " + shellQuoted(dir / "src") + " -d " +
+                 shellQuoted(dir / "out") + " >" + shellQuoted(dir / "out.jsonl") + ")");
+    EXPECT_EQ(run.status, 1) << run.out;
+    // The human summary went to stderr, stdout holds JSON only.
+    EXPECT_NE(run.out.find("1 von 2 Zip-Dateien entpackt"), std::string::npos) << run.out;
+    const std::string checked = checkJson(dir, "batch", dir / "out.jsonl");
+    EXPECT_EQ(checked.rfind("ok good.zip=unpacked sub/bad.zip=failed 1 error", 0), 0u)
+        << checked << readAll(dir / "out.jsonl");
+}
+
+TEST_F(ProgramTest, JsonListingParsesAndFollowsTheSchema) {
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q -P pw " +
+                      shellQuoted(dir / "enc.zip") + " a.txt noise.bin"));
+    ProgramRun run = runShell(program() + " --list " + shellQuoted(dir / "enc.zip") + " --json >" +
+                              shellQuoted(dir / "list.json"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string checked = checkJson(dir, "list", dir / "list.json");
+    EXPECT_EQ(checked, "ok 2 a.txt,noise.bin 2\n") << checked << readAll(dir / "list.json");
+}
+
+}  // namespace
+
+namespace {
+
+// --memory-limit reaches the engine: an LZMA entry whose dictionary is
+// larger than the limit is refused, and unpacks without the limit.
+TEST_F(ProgramTest, MemoryLimitReachesTheEngine) {
+    dir.folder("lz");
+    ASSERT_TRUE(shell("python3 -c \"import zipfile, os; z = zipfile.ZipFile('" +
+                      (dir / "lz/big.zip") +
+                      "', 'w', zipfile.ZIP_LZMA); z.writestr('a.bin', os.urandom(1500000) * 2); "
+                      "z.close()\""));
+    ProgramRun limited = runShell(program() + " -q --memory-limit 1 --batch " +
+                                  shellQuoted(dir / "lz") + " -d " + shellQuoted(dir / "o1"));
+    EXPECT_EQ(limited.status, 1) << limited.out;
+    EXPECT_NE(limited.out.find("Grenze von 1 MiB"), std::string::npos) << limited.out;
+    ProgramRun free = runShell(program() + " -q --batch " + shellQuoted(dir / "lz") + " -d " +
+                               shellQuoted(dir / "o2"));
+    EXPECT_EQ(free.status, 0) << free.out;
+    EXPECT_EQ(fs::file_size(dir / "o2/big/a.bin"), 3000000u);
+    ProgramRun zero = runShell(program() + " --memory-limit=0 --batch " + shellQuoted(dir / "lz"));
+    EXPECT_EQ(zero.status, 2) << zero.out;
+}
+
+}  // namespace
+
+namespace {
+
+// "-p -" inside a group of short options reads the password from the input;
+// an empty answer stays the password and does not take the next argument.
+TEST_F(ProgramTest, DashPasswordInAGroupIsReadFromTheInput) {
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q -P geheim " +
+                      shellQuoted(dir / "src/enc.zip") + " a.txt"));
+    ProgramRun run = runShell("echo geheim | " + program() + " -qp- --batch " +
+                              shellQuoted(dir / "src") + " -d " + shellQuoted(dir / "out"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readAll(dir / "out/enc/a.txt"), "erste Datei\n");
+    ProgramRun empty = runShell(program() + " -qp- --batch " + shellQuoted(dir / "src") + " -d " +
+                                shellQuoted(dir / "out2") + " </dev/null");
+    EXPECT_EQ(empty.status, 1) << "the run starts and the password is wrong\n" << empty.out;
+}
+
+}  // namespace
