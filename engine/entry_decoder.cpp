@@ -10,9 +10,9 @@
 
 #include "engine/codecs/deflate64.h"
 #include "engine/codecs/implode.h"
+#include "engine/codecs/ppmd.h"
 #include "engine/codecs/reduce.h"
 #include "engine/codecs/shrink.h"
-#include "engine/codecs/ppmd.h"
 #include "engine/codecs/winzip_aes.h"
 #include "engine/codecs/zipcrypto.h"
 
@@ -69,7 +69,7 @@ std::unique_ptr<Stage> makeDecryptor(const ZipEntry& e, const std::string& passw
         }
         return std::make_unique<WinZipAesDecryptor>(password, e.aes.strength);
     }
-    uint8_t check = zipCryptoCheckByte(e.crc, e.dosTime, e.flags & 0x0008);
+    uint8_t check = zipCryptoCheckByte(e.crc, e.dosTime, e.flags & zipformat::kFlagDataDescriptor);
     return std::make_unique<ZipCryptoDecryptor>(password, check);
 }
 
