@@ -115,6 +115,15 @@ inline constexpr std::size_t kUncompressedSize32 = 8;   // 4-byte sizes
 inline constexpr std::size_t kUncompressedSize64 = 12;  // 8-byte sizes
 }  // namespace descriptor
 
+// Each record's last fixed field ends where its fixed size says.
+static_assert(local::kExtraLength + 2 == kLocalHeaderSize);
+static_assert(central::kLocalHeaderOffset + 4 == kCentralHeaderSize);
+static_assert(endrec::kCommentLength + 2 == kEndRecordSize);
+static_assert(zip64end::kDirectoryOffset + 8 == kZip64EndRecordSize);
+static_assert(locator::kTotalDisks + 4 == kZip64LocatorSize);
+static_assert(descriptor::kUncompressedSize32 + 4 == kDataDescriptorSize);
+static_assert(descriptor::kUncompressedSize64 + 8 == kZip64DataDescriptorSize);
+
 // Extra-field ids. Each field is a 2-byte id, a 2-byte size, then its data.
 inline constexpr std::size_t kExtraFieldHeaderSize = 4;
 inline constexpr std::uint16_t kExtraZip64 = 0x0001;
