@@ -7,23 +7,18 @@
 
 #include <vector>
 
+#include "zipformat/ZipFormat.h"
+
 namespace {
 
-constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kLocatorSize = 20;
-constexpr std::size_t kMaxCommentSize = 0xFFFF;
-constexpr std::uint16_t kZip64Disk = 0xFFFF;
+namespace zf = zipformat;
 
-std::uint32_t Read16(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
-}
+constexpr std::size_t kEndRecordSize = zf::kEndRecordSize;
+constexpr std::size_t kLocatorSize = zf::kZip64LocatorSize;
+constexpr std::uint16_t kZip64Disk = zf::kZip64Marker16;
 
-std::uint32_t Read32(const unsigned char* p) {
-    return Read16(p) | Read16(p + 2) << 16;
-}
-
-bool HasSignature(const unsigned char* p, unsigned char third, unsigned char fourth) {
-    return p[0] == 'P' && p[1] == 'K' && p[2] == third && p[3] == fourth;
+bool HasSignature(const unsigned char* p, std::uint32_t signature) {
+    return zf::Load32(p) == signature;
 }
 
 // The disk a ZIP64 locator just before the end record names: its total disk
@@ -32,9 +27,9 @@ std::optional<std::uint32_t> LocatorDisk(const unsigned char* bytes, std::size_t
     if (endRecord < kLocatorSize)
         return std::nullopt;
     const unsigned char* locator = bytes + endRecord - kLocatorSize;
-    if (!HasSignature(locator, 6, 7))
+    if (!HasSignature(locator, zf::kZip64LocatorSignature))
         return std::nullopt;
-    const std::uint32_t disks = Read32(locator + 16);
+    const std::uint32_t disks = zf::Load32(locator + zf::locator::kTotalDisks);
     return disks == 0 ? 0 : disks - 1;
 }
 
@@ -45,11 +40,11 @@ std::optional<std::uint32_t> EndRecordDisk(const unsigned char* bytes, std::size
         return std::nullopt;
     // The end record is followed only by its comment, whose length it states.
     for (std::size_t at = size - kEndRecordSize + 1; at-- > 0;) {
-        if (!HasSignature(bytes + at, 5, 6))
+        if (!HasSignature(bytes + at, zf::kEndRecordSignature))
             continue;
-        if (at + kEndRecordSize + Read16(bytes + at + 20) != size)
+        if (at + kEndRecordSize + zf::Load16(bytes + at + zf::endrec::kCommentLength) != size)
             continue;
-        const std::uint32_t disk = Read16(bytes + at + 4);
+        const std::uint32_t disk = zf::Load16(bytes + at + zf::endrec::kThisDisk);
         if (disk == kZip64Disk) {
             if (std::optional<std::uint32_t> zip64 = LocatorDisk(bytes, at))
                 return zip64;
@@ -67,7 +62,7 @@ std::optional<std::uint32_t> EndRecordDiskOfFile(const std::string& path) {
     std::optional<std::uint32_t> disk;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         const std::size_t size = static_cast<std::size_t>(info.st_size);
-        const std::size_t tail = std::min(size, kMaxCommentSize + kEndRecordSize + kLocatorSize);
+        const std::size_t tail = std::min(size, zf::kMaxEndRecordSize + kLocatorSize);
         std::vector<unsigned char> bytes(tail);
         const ssize_t got = ::pread(fd, bytes.data(), tail, static_cast<off_t>(size - tail));
         if (got == static_cast<ssize_t>(tail))

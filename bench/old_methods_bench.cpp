@@ -19,6 +19,7 @@
 #include "tests/engine/codecs/implode_encoder.h"
 #include "tests/engine/codecs/reduce_encoder.h"
 #include "tests/engine/codecs/shrink_encoder.h"
+#include "tests/zipformat/record_writer.h"
 
 namespace bench {
 namespace {
@@ -106,60 +107,44 @@ bool decodeEntry(const Method& method, const Packed& entry, Bytes& out) {
     }
 }
 
-void put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // A plain ZIP archive of the packed entries, for the peers.
 std::string zipOf(const Method& method, const std::vector<Packed>& entries) {
     std::string body;
     std::string central;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Packed& e = entries[i];
-        std::string name = "f";
-        name += std::to_string(i);
-        const uint32_t offset = static_cast<uint32_t>(body.size());
-        for (std::string* header : {&body, &central}) {
-            const bool local = header == &body;
-            put32(*header, local ? 0x04034b50 : 0x02014b50);
-            if (!local) {
-                put16(*header, 10);
-            }
-            put16(*header, 10);
-            put16(*header, method.flags);
-            put16(*header, method.number);
-            put32(*header, 0x5a216000);
-            put32(*header, e.crc);
-            put32(*header, static_cast<uint32_t>(e.data.size()));
-            put32(*header, static_cast<uint32_t>(e.size));
-            put16(*header, static_cast<uint32_t>(name.size()));
-            put16(*header, 0);
-            if (!local) {
-                put32(*header, 0);  // comment length, disk
-                put16(*header, 0);
-                put32(*header, 0);
-                put32(*header, offset);
-            }
-            *header += name;
-        }
+        const std::string name = "f" + std::to_string(i);
+        recordwriter::CentralFields header;
+        header.madeByVersion = 10;
+        header.versionNeeded = 10;
+        header.flags = method.flags;
+        header.method = method.number;
+        header.modTime = 0x6000;
+        header.modDate = 0x5a21;
+        header.crc32 = e.crc;
+        header.compressedSize = static_cast<uint32_t>(e.data.size());
+        header.uncompressedSize = static_cast<uint32_t>(e.size);
+        header.localHeaderOffset = static_cast<uint32_t>(body.size());
+        header.name = name;
+        recordwriter::LocalFields local;
+        local.versionNeeded = 10;
+        local.flags = header.flags;
+        local.method = header.method;
+        local.modTime = header.modTime;
+        local.modDate = header.modDate;
+        local.crc32 = header.crc32;
+        local.compressedSize = header.compressedSize;
+        local.uncompressedSize = header.uncompressedSize;
+        local.name = name;
+        body += recordwriter::LocalHeader(local);
         body.append(e.data.begin(), e.data.end());
+        central += recordwriter::CentralHeader(header);
     }
-    std::string out = body;
-    out += central;
-    put32(out, 0x06054b50);
-    put32(out, 0);
-    put16(out, static_cast<uint32_t>(entries.size()));
-    put16(out, static_cast<uint32_t>(entries.size()));
-    put32(out, static_cast<uint32_t>(central.size()));
-    put32(out, static_cast<uint32_t>(body.size()));
-    put16(out, 0);
-    return out;
+    recordwriter::EndFields end;
+    end.entriesOnThisDisk = end.totalEntries = static_cast<uint16_t>(entries.size());
+    end.centralDirSize = static_cast<uint32_t>(central.size());
+    end.centralDirStart = static_cast<uint32_t>(body.size());
+    return body + central + recordwriter::EndRecord(end);
 }
 
 void measurePeer(const char* name, const std::string& command, uint64_t totalOut, int runs) {

@@ -7,8 +7,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "zipformat/ZipFormat.h"
+
 namespace bench {
 namespace {
+
+namespace zf = zipformat;
 
 uint32_t read16(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8);
@@ -19,12 +23,12 @@ uint32_t read32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 bool findEndRecord(const std::vector<uint8_t>& b, size_t& at) {
-    if (b.size() < 22) {
+    if (b.size() < zf::kEndRecordSize) {
         return false;
     }
-    const size_t lowest = b.size() > 65557 ? b.size() - 65557 : 0;
-    for (size_t pos = b.size() - 22 + 1; pos-- > lowest;) {
-        if (read32(b, pos) == 0x06054b50) {
+    const size_t lowest = b.size() > zf::kMaxEndRecordSize ? b.size() - zf::kMaxEndRecordSize : 0;
+    for (size_t pos = b.size() - zf::kEndRecordSize + 1; pos-- > lowest;) {
+        if (read32(b, pos) == zf::kEndRecordSignature) {
             at = pos;
             return true;
         }
@@ -44,32 +48,37 @@ std::vector<RawEntry> readZipEntries(const std::string& path) {
         std::fprintf(stderr, "%s: no end of central directory\n", path.c_str());
         return entries;
     }
-    const uint32_t count = read16(b, end + 10);
-    size_t pos = read32(b, end + 16);
+    const uint32_t count = read16(b, end + zf::endrec::kTotalEntries);
+    size_t pos = read32(b, end + zf::endrec::kDirectoryOffset);
     for (uint32_t i = 0; i < count; ++i) {
-        if (pos + 46 > b.size() || read32(b, pos) != 0x02014b50) {
+        if (pos + zf::kCentralHeaderSize > b.size() ||
+            read32(b, pos) != zf::kCentralHeaderSignature) {
             std::fprintf(stderr, "%s: damaged central directory\n", path.c_str());
             return {};
         }
         RawEntry entry;
-        entry.method = static_cast<uint16_t>(read16(b, pos + 10));
-        entry.crc = read32(b, pos + 16);
-        const uint32_t packed = read32(b, pos + 20);
-        entry.size = read32(b, pos + 24);
-        const size_t local = read32(b, pos + 42);
-        if (packed == 0xffffffff || entry.size == 0xffffffff || local == 0xffffffff ||
-            local + 30 > b.size()) {
+        entry.method = static_cast<uint16_t>(read16(b, pos + zf::central::kMethod));
+        entry.crc = read32(b, pos + zf::central::kCrc32);
+        const uint32_t packed = read32(b, pos + zf::central::kCompressedSize);
+        entry.size = read32(b, pos + zf::central::kUncompressedSize);
+        const size_t local = read32(b, pos + zf::central::kLocalHeaderOffset);
+        if (packed == zf::kZip64Marker32 || entry.size == zf::kZip64Marker32 ||
+            local == zf::kZip64Marker32 || local + zf::kLocalHeaderSize > b.size()) {
             std::fprintf(stderr, "%s: ZIP64 entries are not read here\n", path.c_str());
             return {};
         }
-        const size_t start = local + 30 + read16(b, local + 26) + read16(b, local + 28);
+        const size_t start = local + zf::kLocalHeaderSize +
+                             read16(b, local + zf::local::kNameLength) +
+                             read16(b, local + zf::local::kExtraLength);
         if (start + packed > b.size()) {
             std::fprintf(stderr, "%s: entry data past the end\n", path.c_str());
             return {};
         }
         entry.data.assign(b.begin() + start, b.begin() + start + packed);
         entries.push_back(std::move(entry));
-        pos += 46 + read16(b, pos + 28) + read16(b, pos + 30) + read16(b, pos + 32);
+        pos += zf::kCentralHeaderSize + read16(b, pos + zf::central::kNameLength) +
+               read16(b, pos + zf::central::kExtraLength) +
+               read16(b, pos + zf::central::kCommentLength);
     }
     return entries;
 }

@@ -69,7 +69,7 @@ std::unique_ptr<Stage> makeDecryptor(const ZipEntry& e, const std::string& passw
         }
         return std::make_unique<WinZipAesDecryptor>(password, e.aes.strength);
     }
-    uint8_t check = zipCryptoCheckByte(e.crc, e.dosTime, e.flags & 0x0008);
+    uint8_t check = zipCryptoCheckByte(e.crc, e.dosTime, e.flags & zipformat::kFlagDataDescriptor);
     return std::make_unique<ZipCryptoDecryptor>(password, check);
 }
 

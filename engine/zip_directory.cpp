@@ -10,20 +10,21 @@
 #include "engine/crc32.h"
 #include "engine/messages.h"
 #include "engine/names.h"
+#include "zipformat/ZipFormat.h"
 
 namespace unpacker {
 namespace {
 
-constexpr uint32_t kLocalSig = 0x04034b50;
-constexpr uint32_t kCentralSig = 0x02014b50;
-constexpr uint32_t kEndSig = 0x06054b50;
-constexpr uint32_t kZip64EndSig = 0x06064b50;
-constexpr uint32_t kZip64LocatorSig = 0x07064b50;
-constexpr size_t kEndSize = 22;
-constexpr size_t kLocatorSize = 20;
-constexpr size_t kZip64EndSize = 56;
-constexpr size_t kCentralSize = 46;
-constexpr size_t kLocalSize = 30;
+constexpr uint32_t kLocalSig = zipformat::kLocalHeaderSignature;
+constexpr uint32_t kCentralSig = zipformat::kCentralHeaderSignature;
+constexpr uint32_t kEndSig = zipformat::kEndRecordSignature;
+constexpr uint32_t kZip64EndSig = zipformat::kZip64EndRecordSignature;
+constexpr uint32_t kZip64LocatorSig = zipformat::kZip64LocatorSignature;
+constexpr size_t kEndSize = zipformat::kEndRecordSize;
+constexpr size_t kLocatorSize = zipformat::kZip64LocatorSize;
+constexpr size_t kZip64EndSize = zipformat::kZip64EndRecordSize;
+constexpr size_t kCentralSize = zipformat::kCentralHeaderSize;
+constexpr size_t kLocalSize = zipformat::kLocalHeaderSize;
 
 struct EndRecord {
     size_t position = 0;  // of the classic end record
@@ -41,8 +42,7 @@ struct EndRecord {
 };
 
 uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return zipformat::Load32(p);
 }
 
 uint32_t signatureAt(SourceWindow& window, uint64_t pos) {
@@ -67,7 +67,7 @@ Failure unreadable(SourceWindow& window) {
 }
 
 // Readers of the end records keep the last 64 KiB of the file in one piece.
-constexpr size_t kTailSize = 0xFFFF + kEndSize;
+constexpr size_t kTailSize = zipformat::kMaxEndRecordSize;
 // The central directory is read in windows of this size.
 constexpr size_t kDirectoryReadAhead = size_t{1} << 20;
 constexpr size_t kLocalReadAhead = 512;
@@ -90,7 +90,7 @@ std::optional<size_t> findEndRecord(SourceWindow& window, std::optional<Failure>
         if (data[pos] != 'P' || le32(data + pos) != kEndSig) {
             continue;
         }
-        size_t commentLength = data[pos + 20] | (data[pos + 21] << 8);
+        size_t commentLength = zipformat::Load16(data + pos + zipformat::endrec::kCommentLength);
         if (pos + kEndSize + commentLength <= tail) {
             return base + pos;
         }
@@ -122,7 +122,7 @@ std::optional<Failure> readZip64End(SourceWindow& window, EndRecord& end, bool n
             continue;
         }
         ByteReader r = readerAt(window, pos, kZip64EndSize);
-        r.skip(4 + 8 + 2);
+        r.skip(zipformat::zip64end::kVersionNeeded);
         end.zip64VersionNeeded = r.u16();
         end.diskNumber = r.u32();
         end.directoryDisk = r.u32();
@@ -150,7 +150,7 @@ std::optional<Failure> readEndRecords(SourceWindow& window, EndRecord& end) {
     }
     end.position = *found;
     ByteReader head = readerAt(window, end.position, kEndSize);
-    head.skip(20);
+    head.skip(zipformat::endrec::kCommentLength);
     size_t commentLength = head.u16();
     ByteReader r = readerAt(window, end.position, kEndSize + commentLength);
     r.skip(4);
@@ -161,8 +161,10 @@ std::optional<Failure> readEndRecords(SourceWindow& window, EndRecord& end) {
     end.directorySize = r.u32();
     end.directoryOffset = r.u32();
     end.comment = std::string(r.bytes(r.u16()));
-    bool needsZip64 = end.entries == 0xFFFF || end.entriesOnDisk == 0xFFFF ||
-                      end.directorySize == 0xFFFFFFFF || end.directoryOffset == 0xFFFFFFFF;
+    bool needsZip64 = end.entries == zipformat::kZip64Marker16 ||
+                      end.entriesOnDisk == zipformat::kZip64Marker16 ||
+                      end.directorySize == zipformat::kZip64Marker32 ||
+                      end.directoryOffset == zipformat::kZip64Marker32;
     if (needsZip64 || end.position >= kLocatorSize) {
         if (auto failure = readZip64End(window, end, needsZip64)) {
             return failure;
@@ -269,10 +271,10 @@ void readAesExtra(ByteReader r, ZipEntry& entry) {
 
 void readExtraFields(std::string_view extra, ZipEntry& entry) {
     ByteReader r(reinterpret_cast<const uint8_t*>(extra.data()), extra.size());
-    bool wantUncompressed = entry.uncompressedSize == 0xFFFFFFFF;
-    bool wantCompressed = entry.compressedSize == 0xFFFFFFFF;
-    bool wantOffset = entry.localHeaderOffset == 0xFFFFFFFF;
-    while (r.remaining() >= 4) {
+    bool wantUncompressed = entry.uncompressedSize == zipformat::kZip64Marker32;
+    bool wantCompressed = entry.compressedSize == zipformat::kZip64Marker32;
+    bool wantOffset = entry.localHeaderOffset == zipformat::kZip64Marker32;
+    while (r.remaining() >= zipformat::kExtraFieldHeaderSize) {
         uint16_t id = r.u16();
         uint16_t length = r.u16();
         std::string_view body = r.bytes(length);
@@ -281,22 +283,22 @@ void readExtraFields(std::string_view extra, ZipEntry& entry) {
         }
         ByteReader field(reinterpret_cast<const uint8_t*>(body.data()), body.size());
         switch (id) {
-            case 0x0001:
+            case zipformat::kExtraZip64:
                 readZip64Extra(field, entry, wantUncompressed, wantCompressed, wantOffset);
                 break;
-            case 0x000a:
+            case zipformat::kExtraNtfs:
                 readNtfsTimes(field, entry);
                 break;
-            case 0x5455:
+            case zipformat::kExtraTimestamp:
                 readExtendedTimestamp(field, entry);
                 break;
-            case 0x5855:
+            case zipformat::kExtraInfoZipUnixOld:
                 readInfoZipUnix(field, entry);
                 break;
-            case 0x7075:
+            case zipformat::kExtraUnicodePath:
                 readUnicodePath(field, entry);
                 break;
-            case 0x9901:
+            case zipformat::kExtraAes:
                 readAesExtra(field, entry);
                 break;
             default:
@@ -316,7 +318,7 @@ bool readCentralRecord(SourceWindow& window, uint64_t pos, uint64_t limit, ZipEn
     if (fixed.u32() != kCentralSig) {
         return false;
     }
-    fixed.skip(24);
+    fixed.skip(zipformat::central::kNameLength - 4);  // the signature is read
     size_t variable = size_t{fixed.u16()} + fixed.u16() + fixed.u16();
     if (!fixed.ok() || limit - pos < kCentralSize + variable) {
         return false;
@@ -476,7 +478,7 @@ void checkLocalHeader(SourceWindow& window, uint64_t directoryStart, ZipEntry& e
                              : "Der lokale Kopf ist beschädigt (falsche Signatur)";
         return;
     }
-    fixed.skip(22);
+    fixed.skip(zipformat::local::kNameLength - 4);  // the signature is read
     uint16_t nameLength = fixed.u16();
     uint16_t extraLength = fixed.u16();
     size_t headerSize = kLocalSize + nameLength + extraLength;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "encoding/name_detector.h"
+#include "zipformat/ZipFormat.h"
 
 namespace unpacker {
 
@@ -48,9 +49,9 @@ struct ZipEntry {
     std::string localName;     // the local header's name when it differs from rawName
 
     // Method 99 is always encrypted, whatever the flag says.
-    bool encrypted() const { return (flags & 0x0001) || method == 99; }
-    bool strongEncryption() const { return flags & 0x0040; }
-    bool utf8Name() const { return flags & 0x0800; }
+    bool encrypted() const { return (flags & zipformat::kFlagEncrypted) || method == 99; }
+    bool strongEncryption() const { return flags & zipformat::kFlagStrongEncryption; }
+    bool utf8Name() const { return flags & zipformat::kFlagUtf8; }
     bool fromUnix() const { return hostSystem == static_cast<uint8_t>(HostSystem::Unix); }
     uint32_t unixMode() const { return externalAttributes >> 16; }
     bool isDirectory() const;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int64_t EndRecordSize = EndOfCentralDirRecord::Size;
 // The longest archive comment plus the end record in front of it.
-constexpr std::int64_t SearchWindow = 65535 + EndRecordSize;
+constexpr std::int64_t SearchWindow = zipformat::kMaxEndRecordSize;
 constexpr std::int64_t SectorSize = 512;
 constexpr const char* SetLabelPrefix = "PKBACK# ";
 
@@ -23,8 +23,8 @@ constexpr int HostHpfs = 6;
 constexpr int HostNtfs = 11;
 constexpr int NtfsOemVersion = 50;
 
-constexpr std::uint16_t Marker16 = 0xFFFF;
-constexpr std::uint32_t Marker32 = 0xFFFFFFFF;
+constexpr std::uint16_t Marker16 = zipformat::kZip64Marker16;
+constexpr std::uint32_t Marker32 = zipformat::kZip64Marker32;
 
 // The disk number a set label carries ("PKBACK# 003" is 3), 0 for any other label.
 int LabelDiskNumber(const std::string& label) {

@@ -119,9 +119,9 @@ ZipDirEntry ZipDirEntry::FromHeader(const CentralFileHeader& h) {
 
 namespace {
 
-constexpr std::uint16_t Zip64ExtraId = 0x0001;
-constexpr std::uint32_t Marker32 = 0xFFFFFFFF;
-constexpr std::uint16_t Marker16 = 0xFFFF;
+constexpr std::uint16_t Zip64ExtraId = zipformat::kExtraZip64;
+constexpr std::uint32_t Marker32 = zipformat::kZip64Marker32;
+constexpr std::uint16_t Marker16 = zipformat::kZip64Marker16;
 
 // Takes the next 8-byte (or 4-byte) value of a Zip64 field when the field
 // is present and long enough; otherwise leaves `target` as it is.

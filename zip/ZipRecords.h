@@ -6,43 +6,41 @@
 #include <cstdint>
 #include <string>
 
+#include "zipformat/ZipFormat.h"
+
 namespace ZipSignature {
-inline constexpr std::uint32_t EndOfCentralDir = 0x06054b50;
-inline constexpr std::uint32_t CentralFile = 0x02014b50;
-inline constexpr std::uint32_t LocalFile = 0x04034b50;
+inline constexpr std::uint32_t EndOfCentralDir = zipformat::kEndRecordSignature;
+inline constexpr std::uint32_t CentralFile = zipformat::kCentralHeaderSignature;
+inline constexpr std::uint32_t LocalFile = zipformat::kLocalHeaderSignature;
 // The data descriptor signature doubles as the marker at the start of disk 1.
-inline constexpr std::uint32_t DataDescriptor = 0x08074b50;
-inline constexpr std::uint32_t SpanMarker = 0x08074b50;
-inline constexpr std::uint32_t Zip64EndOfCentralDir = 0x06064b50;
-inline constexpr std::uint32_t Zip64Locator = 0x07064b50;
+inline constexpr std::uint32_t DataDescriptor = zipformat::kDataDescriptorSignature;
+inline constexpr std::uint32_t SpanMarker = zipformat::kSpanMarker;
+inline constexpr std::uint32_t Zip64EndOfCentralDir = zipformat::kZip64EndRecordSignature;
+inline constexpr std::uint32_t Zip64Locator = zipformat::kZip64LocatorSignature;
 }  // namespace ZipSignature
 
 inline std::uint16_t ReadLe16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    return zipformat::Load16(p);
 }
 
 inline std::uint32_t ReadLe32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return zipformat::Load32(p);
 }
 
 inline std::uint64_t ReadLe64(const unsigned char* p) {
-    return static_cast<std::uint64_t>(ReadLe32(p)) |
-           (static_cast<std::uint64_t>(ReadLe32(p + 4)) << 32);
+    return zipformat::Load64(p);
 }
 
 inline void WriteLe16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
+    zipformat::Store16(p, v);
 }
 
 inline void WriteLe32(unsigned char* p, std::uint32_t v) {
-    WriteLe16(p, static_cast<std::uint16_t>(v));
-    WriteLe16(p + 2, static_cast<std::uint16_t>(v >> 16));
+    zipformat::Store32(p, v);
 }
 
 struct EndOfCentralDirRecord {
-    static constexpr std::size_t Size = 22;
+    static constexpr std::size_t Size = zipformat::kEndRecordSize;
     std::uint32_t Signature = 0;
     std::uint16_t ThisDisk = 0;
     std::uint16_t CentralDirDisk = 0;
@@ -58,7 +56,7 @@ struct EndOfCentralDirRecord {
 };
 
 struct CentralFileHeader {
-    static constexpr std::size_t Size = 46;
+    static constexpr std::size_t Size = zipformat::kCentralHeaderSize;
     std::uint32_t Signature = 0;
     std::uint8_t MadeByVersion = 0;
     std::uint8_t MadeByHost = 0;
@@ -83,7 +81,7 @@ struct CentralFileHeader {
 
 // The Zip64 end-of-central-directory locator, 20 bytes right before the end record.
 struct Zip64Locator {
-    static constexpr std::size_t Size = 20;
+    static constexpr std::size_t Size = zipformat::kZip64LocatorSize;
     std::uint32_t Signature = 0;
     std::uint32_t RecordDisk = 0;
     std::uint64_t RecordOffset = 0;
@@ -94,7 +92,7 @@ struct Zip64Locator {
 
 // The fixed 56 bytes of the Zip64 end-of-central-directory record.
 struct Zip64EndOfCentralDirRecord {
-    static constexpr std::size_t Size = 56;
+    static constexpr std::size_t Size = zipformat::kZip64EndRecordSize;
     std::uint32_t Signature = 0;
     std::uint64_t RecordSize = 0;
     std::uint32_t ThisDisk = 0;
@@ -108,7 +106,7 @@ struct Zip64EndOfCentralDirRecord {
 };
 
 // The general-purpose flag that marks a name and comment as UTF-8.
-inline constexpr std::uint16_t ZipFlagUtf8 = 0x0800;
+inline constexpr std::uint16_t ZipFlagUtf8 = zipformat::kFlagUtf8;
 
 // One central directory entry as the component keeps it. Sizes, offset and
 // disk are wide enough for the values a Zip64 extra field supplies; the

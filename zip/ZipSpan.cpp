@@ -24,28 +24,28 @@ namespace {
 
 // Every byte is streamed through one buffer of this size.
 constexpr std::size_t SpanChunk = 8192;
-constexpr std::size_t SpanMarkerSize = 4;
-constexpr std::uint16_t DescriptorFlag = 0x0008;
-constexpr std::uint32_t Marker32 = 0xFFFFFFFF;
-constexpr std::uint16_t Marker16 = 0xFFFF;
+constexpr std::size_t SpanMarkerSize = zipformat::kSpanMarkerSize;
+constexpr std::uint16_t DescriptorFlag = zipformat::kFlagDataDescriptor;
+constexpr std::uint32_t Marker32 = zipformat::kZip64Marker32;
+constexpr std::uint16_t Marker16 = zipformat::kZip64Marker16;
 
 // Field offsets in the fixed part of each record.
 namespace LocalAt {
-constexpr std::size_t Size = 30;
-constexpr std::size_t Flags = 6;
-constexpr std::size_t CompressedSize = 18;
-constexpr std::size_t NameLength = 26;
-constexpr std::size_t ExtraLength = 28;
+constexpr std::size_t Size = zipformat::kLocalHeaderSize;
+constexpr std::size_t Flags = zipformat::local::kFlags;
+constexpr std::size_t CompressedSize = zipformat::local::kCompressedSize;
+constexpr std::size_t NameLength = zipformat::local::kNameLength;
+constexpr std::size_t ExtraLength = zipformat::local::kExtraLength;
 }  // namespace LocalAt
 
 namespace CentralAt {
 constexpr std::size_t Size = CentralFileHeader::Size;
-constexpr std::size_t CompressedSize = 20;
-constexpr std::size_t NameLength = 28;
-constexpr std::size_t ExtraLength = 30;
-constexpr std::size_t CommentLength = 32;
-constexpr std::size_t StartDisk = 34;
-constexpr std::size_t LocalHeaderOffset = 42;
+constexpr std::size_t CompressedSize = zipformat::central::kCompressedSize;
+constexpr std::size_t NameLength = zipformat::central::kNameLength;
+constexpr std::size_t ExtraLength = zipformat::central::kExtraLength;
+constexpr std::size_t CommentLength = zipformat::central::kCommentLength;
+constexpr std::size_t StartDisk = zipformat::central::kStartDisk;
+constexpr std::size_t LocalHeaderOffset = zipformat::central::kLocalHeaderOffset;
 }  // namespace CentralAt
 
 bool HasZip64Markers(const EndOfCentralDirRecord& r) {

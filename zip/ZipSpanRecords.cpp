@@ -6,10 +6,12 @@
 
 namespace {
 
-constexpr std::uint16_t Zip64ExtraId = 0x0001;
-constexpr std::uint32_t Marker32 = 0xFFFFFFFF;
-constexpr std::uint16_t Marker16 = 0xFFFF;
-constexpr std::size_t Zip64RecordTail = 44;  // the Zip64 end record after its first 12 bytes
+constexpr std::uint16_t Zip64ExtraId = zipformat::kExtraZip64;
+constexpr std::uint32_t Marker32 = zipformat::kZip64Marker32;
+constexpr std::uint16_t Marker16 = zipformat::kZip64Marker16;
+// The Zip64 end record after its first 12 bytes, as its size field counts it.
+constexpr std::size_t Zip64RecordTail =
+    zipformat::kZip64EndRecordSize - zipformat::kZip64EndRecordSizeFieldBase;
 
 struct DescriptorForm {
     std::size_t length;
@@ -17,10 +19,11 @@ struct DescriptorForm {
     bool wideSizes;
 };
 
-constexpr DescriptorForm Form16{16, true, false};
-constexpr DescriptorForm Form12{12, false, false};
-constexpr DescriptorForm Form24{24, true, true};
-constexpr DescriptorForm Form20{20, false, true};
+constexpr std::size_t SignatureSize = zipformat::kDataDescriptorSignatureSize;
+constexpr DescriptorForm Form16{zipformat::kDataDescriptorSize + SignatureSize, true, false};
+constexpr DescriptorForm Form12{zipformat::kDataDescriptorSize, false, false};
+constexpr DescriptorForm Form24{zipformat::kZip64DataDescriptorSize + SignatureSize, true, true};
+constexpr DescriptorForm Form20{zipformat::kZip64DataDescriptorSize, false, true};
 
 void PutLe16(std::string& out, std::uint16_t v) {
     out += static_cast<char>(v & 0xFF);
@@ -52,14 +55,15 @@ bool HeaderFollows(const unsigned char* bytes, std::size_t available, std::size_
 
 bool FieldsAgree(const unsigned char* bytes, const DescriptorForm& form,
                  const DescriptorExpectation& expected) {
-    const unsigned char* p = bytes + (form.signature ? 4 : 0);
-    if (ReadLe32(p) != expected.crc32)
+    namespace field = zipformat::descriptor;
+    const unsigned char* p = bytes + (form.signature ? SignatureSize : 0);
+    if (ReadLe32(p + field::kCrc32) != expected.crc32)
         return false;
     if (form.wideSizes)
-        return ReadLe64(p + 4) == expected.compressedSize &&
-               ReadLe64(p + 12) == expected.uncompressedSize;
-    return ReadLe32(p + 4) == expected.compressedSize &&
-           ReadLe32(p + 8) == expected.uncompressedSize;
+        return ReadLe64(p + field::kCompressedSize) == expected.compressedSize &&
+               ReadLe64(p + field::kUncompressedSize64) == expected.uncompressedSize;
+    return ReadLe32(p + field::kCompressedSize) == expected.compressedSize &&
+           ReadLe32(p + field::kUncompressedSize32) == expected.uncompressedSize;
 }
 
 bool Fits(const unsigned char* bytes, std::size_t available, const DescriptorForm& form) {

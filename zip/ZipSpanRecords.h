@@ -24,8 +24,9 @@ struct DescriptorExpectation {
 // A descriptor has 12, 16, 20 or 24 bytes (with or without its signature,
 // with 4- or 8-byte sizes); the rejoin looks this far ahead to see it and the
 // signature of the record after it.
-inline constexpr std::size_t DescriptorLookahead = 24 + 4;
-inline constexpr std::size_t ShortestDescriptor = 12;
+inline constexpr std::size_t DescriptorLookahead =
+    zipformat::kZip64DataDescriptorSize + zipformat::kDataDescriptorSignatureSize + 4;
+inline constexpr std::size_t ShortestDescriptor = zipformat::kDataDescriptorSize;
 
 // The length of the data descriptor at the start of `bytes` (`available`
 // bytes, up to DescriptorLookahead of them). A form whose fields agree with

@@ -12,10 +12,11 @@
 #include <string_view>
 
 #include "engine/decoder.h"
+#include "zipformat/ZipFormat.h"
 
 namespace unpacker {
 
-constexpr uint16_t kAesExtraFieldId = 0x9901;
+constexpr uint16_t kAesExtraFieldId = zipformat::kExtraAes;
 constexpr uint16_t kAesMethod = 99;
 constexpr size_t kAesVerifierSize = 2;
 constexpr size_t kAesAuthCodeSize = 10;

@@ -9,6 +9,7 @@
 #include "batch/archive_set.h"
 #include "batch/end_record_disk.h"
 #include "tests/fakes/temp_folder.h"
+#include "tests/zipformat/record_writer.h"
 
 namespace {
 
@@ -16,15 +17,11 @@ namespace fs = std::filesystem;
 
 // A bare end record saying it is disk `disk`, after `lead` bytes of filler.
 std::string endRecord(std::uint16_t disk, const std::string& comment = {}) {
-    std::string bytes = "PK\x05\x06";
-    bytes += static_cast<char>(disk & 0xff);
-    bytes += static_cast<char>(disk >> 8);
-    bytes += static_cast<char>(disk & 0xff);  // directory on this disk
-    bytes += static_cast<char>(disk >> 8);
-    bytes += std::string(12, '\0');
-    bytes += static_cast<char>(comment.size() & 0xff);
-    bytes += static_cast<char>(comment.size() >> 8);
-    return bytes + comment;
+    recordwriter::EndFields end;
+    end.thisDisk = disk;
+    end.centralDirDisk = disk;  // directory on this disk
+    end.comment = comment;
+    return recordwriter::EndRecord(end);
 }
 
 std::vector<std::string> names(const std::vector<BatchItem>& items) {

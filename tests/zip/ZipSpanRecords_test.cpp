@@ -22,16 +22,8 @@ const unsigned char* Bytes(const std::string& s) {
 // A descriptor of `length` bytes for the given values, then `next`.
 std::string Descriptor(std::size_t length, std::uint32_t crc, std::uint64_t size,
                        const std::string& next) {
-    std::string out;
-    if (length == 16 || length == 24)
-        Put32(out, 0x08074b50);
-    Put32(out, crc);
-    for (int i = 0; i < 2; ++i) {
-        if (length >= 20)
-            Put64(out, size);
-        else
-            Put32(out, static_cast<std::uint32_t>(size));
-    }
+    const std::string out =
+        recordwriter::DataDescriptor(crc, size, size, length == 16 || length == 24, length >= 20);
     return (out + next).substr(0, DescriptorLookahead);
 }
 
@@ -63,8 +55,10 @@ TEST(DataDescriptorLength, EveryFormIsRecognised) {
         {"empty, 12", 12, 0, 0, true, CentralNext},
         {"empty, 20", 20, 0, 0, false, CentralNext},
         // A CRC that equals the descriptor signature, without the signature.
-        {"crc looks like a signature", 12, 0x08074b50, 77, false, LocalNext},
-        {"crc looks like a signature, signed", 16, 0x08074b50, 77, false, LocalNext},
+        {"crc looks like a signature", 12, zipformat::kDataDescriptorSignature, 77, false,
+         LocalNext},
+        {"crc looks like a signature, signed", 16, zipformat::kDataDescriptorSignature, 77, false,
+         LocalNext},
         // The set ends right after the descriptor.
         {"16 at the end of the set", 16, 0x1234, 9, false, ""},
         {"20 at the end of the set", 20, 0x1234, 9, true, ""},

@@ -7,20 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/zipformat/record_writer.h"
+
 namespace zipimage {
 
-inline void Put16(std::string& out, std::uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void Put32(std::string& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-inline void Put64(std::string& out, std::uint64_t v) {
-    Put32(out, static_cast<std::uint32_t>(v));
-    Put32(out, static_cast<std::uint32_t>(v >> 32));
-}
+using recordwriter::Put16;
+using recordwriter::Put32;
+using recordwriter::Put64;
 
 struct Entry {
     std::string name = "file.txt";
@@ -49,58 +42,47 @@ struct EndRecord {
 };
 
 inline std::string LocalHeader(const Entry& e) {
-    std::string out;
-    Put32(out, 0x04034b50);
-    Put16(out, 20);
-    Put16(out, e.flags);
-    Put16(out, 0);  // stored
-    Put16(out, 0);
-    Put16(out, 0);
-    Put32(out, 0);
-    Put32(out, static_cast<std::uint32_t>(e.data.size()));
-    Put32(out, static_cast<std::uint32_t>(e.data.size()));
-    Put16(out, static_cast<std::uint32_t>(e.name.size()));
-    Put16(out, 0);
-    return out + e.name + e.data;
+    recordwriter::LocalFields f;
+    f.flags = e.flags;
+    f.compressedSize = f.uncompressedSize = static_cast<std::uint32_t>(e.data.size());
+    f.name = e.name;
+    return recordwriter::LocalHeader(f) + e.data;
 }
 
 inline std::string CentralHeader(const Entry& e, std::uint32_t localOffset) {
-    std::string out;
-    Put32(out, 0x02014b50);
-    out += static_cast<char>(e.version);
-    out += static_cast<char>(e.host);
-    Put16(out, 20);
-    Put16(out, e.flags);
-    Put16(out, 0);
-    Put16(out, 0x6000);
-    Put16(out, 0x5821);
-    Put32(out, 0x12345678);
-    Put32(out,
-          static_cast<std::uint32_t>(e.compressedSize >= 0 ? e.compressedSize : e.data.size()));
-    Put32(out,
-          static_cast<std::uint32_t>(e.uncompressedSize >= 0 ? e.uncompressedSize : e.data.size()));
-    Put16(out, static_cast<std::uint32_t>(e.name.size()));
-    Put16(out, static_cast<std::uint32_t>(e.extra.size()));
-    Put16(out, static_cast<std::uint32_t>(e.comment.size()));
-    Put16(out, e.startDisk);
-    Put16(out, 0);
-    Put32(out, 0x81A40000);
-    Put32(out, static_cast<std::uint32_t>(e.localOffset >= 0 ? e.localOffset : localOffset));
-    return out + e.name + e.extra + e.comment;
+    recordwriter::CentralFields f;
+    f.madeByVersion = e.version;
+    f.madeByHost = e.host;
+    f.flags = e.flags;
+    f.modTime = 0x6000;
+    f.modDate = 0x5821;
+    f.crc32 = 0x12345678;
+    f.compressedSize =
+        static_cast<std::uint32_t>(e.compressedSize >= 0 ? e.compressedSize : e.data.size());
+    f.uncompressedSize =
+        static_cast<std::uint32_t>(e.uncompressedSize >= 0 ? e.uncompressedSize : e.data.size());
+    f.startDisk = e.startDisk;
+    f.externalAttributes = 0x81A40000;
+    f.localHeaderOffset =
+        static_cast<std::uint32_t>(e.localOffset >= 0 ? e.localOffset : localOffset);
+    f.name = e.name;
+    f.extra = e.extra;
+    f.comment = e.comment;
+    return recordwriter::CentralHeader(f);
 }
 
 inline std::string EndOfCentralDir(const EndRecord& r) {
-    std::string out;
-    Put32(out, 0x06054b50);
-    Put16(out, r.thisDisk);
-    Put16(out, r.centralDirDisk);
-    Put16(out, r.entriesOnThisDisk);
-    Put16(out, r.totalEntries);
-    Put32(out, r.centralDirSize);
-    Put32(out, r.centralDirStart);
-    Put16(out,
-          static_cast<std::uint32_t>(r.commentLength >= 0 ? r.commentLength : r.comment.size()));
-    return out + r.comment;
+    recordwriter::EndFields f;
+    f.thisDisk = r.thisDisk;
+    f.centralDirDisk = r.centralDirDisk;
+    f.entriesOnThisDisk = r.entriesOnThisDisk;
+    f.totalEntries = r.totalEntries;
+    f.centralDirSize = r.centralDirSize;
+    f.centralDirStart = r.centralDirStart;
+    f.comment = r.comment;
+    if (r.commentLength >= 0)
+        f.commentLength = static_cast<std::uint16_t>(r.commentLength);
+    return recordwriter::EndRecord(f);
 }
 
 struct Layout {
@@ -131,35 +113,12 @@ inline std::string Archive(const std::vector<Entry>& entries, const Layout& layo
     return layout.prefix + body + central + EndOfCentralDir(end) + layout.trailer;
 }
 
-// A Zip64 extra field (id 1) with the given 8-byte values in order.
-inline std::string Zip64Extra(const std::vector<std::uint64_t>& values) {
-    std::string out;
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(values.size() * 8));
-    for (std::uint64_t v : values)
-        Put64(out, v);
-    return out;
-}
+using recordwriter::Zip64Extra;
 
 // The Zip64 end record and locator for a directory of `count` entries.
 inline std::string Zip64Tail(std::uint64_t count, std::uint64_t cdSize, std::uint64_t cdStart,
                              std::uint64_t recordOffset) {
-    std::string out;
-    Put32(out, 0x06064b50);
-    Put64(out, 44);
-    Put16(out, 45);
-    Put16(out, 45);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put64(out, count);
-    Put64(out, count);
-    Put64(out, cdSize);
-    Put64(out, cdStart);
-    Put32(out, 0x07064b50);
-    Put32(out, 0);
-    Put64(out, recordOffset);
-    Put32(out, 1);
-    return out;
+    return recordwriter::Zip64EndAndLocator(count, cdSize, cdStart, recordOffset);
 }
 
 }  // namespace zipimage

@@ -18,6 +18,7 @@
 #include "tests/engine/codecs/codec_fixtures.h"
 #include "tests/engine/codecs/stage_driver.h"
 #include "tests/fakes/temp_folder.h"
+#include "zipformat/ZipFormat.h"
 
 namespace unpacker {
 namespace {
@@ -117,12 +118,14 @@ SevenZipEntry packWith7zz(const Bytes& data, const std::string& methodOptions,
         return entry;
     }
     const Bytes zip = readAll(archive);
-    if (zip.size() < 30 || le32(zip, 0) != 0x04034b50) {
+    namespace zf = zipformat;
+    if (zip.size() < zf::kLocalHeaderSize || le32(zip, 0) != zf::kLocalHeaderSignature) {
         return entry;
     }
-    entry.method = le16(zip, 8);
-    const size_t start = 30 + le16(zip, 26) + le16(zip, 28);
-    const size_t size = le32(zip, 18);
+    entry.method = le16(zip, zf::local::kMethod);
+    const size_t start = zf::kLocalHeaderSize + le16(zip, zf::local::kNameLength) +
+                         le16(zip, zf::local::kExtraLength);
+    const size_t size = le32(zip, zf::local::kCompressedSize);
     if (start + size > zip.size()) {
         return entry;
     }

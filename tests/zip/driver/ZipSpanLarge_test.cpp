@@ -18,10 +18,6 @@
 
 namespace {
 
-using zipimage::Put16;
-using zipimage::Put32;
-using zipimage::Put64;
-
 constexpr std::uint64_t BigSize = (std::uint64_t{4} << 30) + 65536;
 constexpr std::uint64_t FirstPartSize = std::uint64_t{3} << 30;
 const std::string TailText = "written after the first 4 GiB of the copy\n";
@@ -38,42 +34,33 @@ std::uint32_t Crc32(const std::string& text) {
 
 std::string LocalHeader(const std::string& name, std::uint32_t crc, std::uint32_t size32,
                         const std::string& extra) {
-    std::string out;
-    Put32(out, 0x04034b50);
-    Put16(out, 45);
-    Put16(out, 0);
-    Put16(out, 0);  // stored
-    Put16(out, 0x6000);
-    Put16(out, 0x5821);
-    Put32(out, crc);
-    Put32(out, size32);
-    Put32(out, size32);
-    Put16(out, static_cast<std::uint32_t>(name.size()));
-    Put16(out, static_cast<std::uint32_t>(extra.size()));
-    return out + name + extra;
+    recordwriter::LocalFields f;
+    f.versionNeeded = 45;
+    f.modTime = 0x6000;
+    f.modDate = 0x5821;
+    f.crc32 = crc;
+    f.compressedSize = f.uncompressedSize = size32;
+    f.name = name;
+    f.extra = extra;
+    return recordwriter::LocalHeader(f);
 }
 
 std::string CentralHeader(const std::string& name, std::uint32_t crc, std::uint32_t size32,
                           const std::string& extra, std::uint16_t disk, std::uint32_t offset) {
-    std::string out;
-    Put32(out, 0x02014b50);
-    Put16(out, 0x032D);
-    Put16(out, 45);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, 0x6000);
-    Put16(out, 0x5821);
-    Put32(out, crc);
-    Put32(out, size32);
-    Put32(out, size32);
-    Put16(out, static_cast<std::uint32_t>(name.size()));
-    Put16(out, static_cast<std::uint32_t>(extra.size()));
-    Put16(out, 0);
-    Put16(out, disk);
-    Put16(out, 0);
-    Put32(out, 0x81A40000);
-    Put32(out, offset);
-    return out + name + extra;
+    recordwriter::CentralFields f;
+    f.madeByVersion = 45;
+    f.madeByHost = 3;
+    f.versionNeeded = 45;
+    f.modTime = 0x6000;
+    f.modDate = 0x5821;
+    f.crc32 = crc;
+    f.compressedSize = f.uncompressedSize = size32;
+    f.startDisk = disk;
+    f.externalAttributes = 0x81A40000;
+    f.localHeaderOffset = offset;
+    f.name = name;
+    f.extra = extra;
+    return recordwriter::CentralHeader(f);
 }
 
 // Writes `head` at the start of a file of `size` bytes whose rest is a hole.

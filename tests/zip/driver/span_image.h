@@ -32,17 +32,8 @@ struct Options {
 };
 
 inline std::string DescriptorBytes(const Entry& e, std::size_t length) {
-    std::string out;
-    if (length == 16 || length == 24)
-        zipimage::Put32(out, 0x08074b50);
-    zipimage::Put32(out, 0x12345678);
-    for (int i = 0; i < 2; ++i) {
-        if (length >= 20)
-            zipimage::Put64(out, e.data.size());
-        else
-            zipimage::Put32(out, static_cast<std::uint32_t>(e.data.size()));
-    }
-    return out;
+    return recordwriter::DataDescriptor(0x12345678, e.data.size(), e.data.size(),
+                                        length == 16 || length == 24, length >= 20);
 }
 
 inline std::string LocalPart(const Entry& e, const Options& options) {
@@ -98,10 +89,11 @@ inline Stream Build(const std::vector<Entry>& entries, const Options& options) {
     std::string central;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry e = entries[i];
-        e.flags = static_cast<std::uint16_t>(e.flags | (options.descriptors ? 8 : 0));
+        e.flags = static_cast<std::uint16_t>(
+            e.flags | (options.descriptors ? zipformat::kFlagDataDescriptor : 0));
         e.startDisk = diskOf(offsets[i]);
         if (options.zip64) {
-            e.compressedSize = e.uncompressedSize = 0xFFFFFFFF;
+            e.compressedSize = e.uncompressedSize = zipformat::kZip64Marker32;
             e.extra = zipimage::Zip64Extra({e.data.size(), e.data.size()}) + e.extra;
         }
         central += zipimage::CentralHeader(e, within(offsets[i]));
@@ -109,20 +101,16 @@ inline Stream Build(const std::vector<Entry>& entries, const Options& options) {
     std::string zip64Tail;
     if (options.zip64) {
         const std::size_t recordAt = directoryStart + central.size();
-        zipimage::Put32(zip64Tail, 0x06064b50);
-        zipimage::Put64(zip64Tail, 44);
-        zipimage::Put16(zip64Tail, 45);
-        zipimage::Put16(zip64Tail, 45);
-        zipimage::Put32(zip64Tail, diskOf(recordAt));
-        zipimage::Put32(zip64Tail, diskOf(directoryStart));
-        zipimage::Put64(zip64Tail, options.cuts.empty() ? entries.size() : 1);
-        zipimage::Put64(zip64Tail, entries.size());
-        zipimage::Put64(zip64Tail, central.size());
-        zipimage::Put64(zip64Tail, within(directoryStart));
-        zipimage::Put32(zip64Tail, 0x07064b50);
-        zipimage::Put32(zip64Tail, diskOf(recordAt));
-        zipimage::Put64(zip64Tail, within(recordAt));
-        zipimage::Put32(zip64Tail, static_cast<std::uint32_t>(options.cuts.size() + 1));
+        recordwriter::Zip64EndFields record;
+        record.thisDisk = diskOf(recordAt);
+        record.centralDirDisk = diskOf(directoryStart);
+        record.entriesOnThisDisk = options.cuts.empty() ? entries.size() : 1;
+        record.totalEntries = entries.size();
+        record.centralDirSize = central.size();
+        record.centralDirStart = within(directoryStart);
+        zip64Tail = recordwriter::Zip64EndRecord(record) +
+                    recordwriter::Zip64Locator(diskOf(recordAt), within(recordAt),
+                                               static_cast<std::uint32_t>(options.cuts.size() + 1));
     }
     zipimage::EndRecord end;
     end.thisDisk = static_cast<std::uint16_t>(options.cuts.size());
