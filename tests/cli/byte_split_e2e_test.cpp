@@ -85,6 +85,15 @@ TEST_F(ByteSplitEndToEnd, ListOfTheFirstPieceIsTheListOfTheWhole) {
     }
 }
 
+TEST_F(ByteSplitEndToEnd, ListNamesAMissingMiddlePiece) {
+    fs::remove(dir / "src/x.zip.002");
+    const std::string first = dir / "src/x.zip.001";
+    CliRun run = runCli({"--list", first});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, first + ": Teil x.zip.002 fehlt\n");
+}
+
 TEST_F(ByteSplitEndToEnd, MissingOrShortenedPieceFailsOnlyItsArchive) {
     struct Row {
         const char* label;
