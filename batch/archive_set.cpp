@@ -12,6 +12,7 @@
 #include <set>
 
 #include "batch/end_record_disk.h"
+#include "engine/byte_split_names.h"
 #include "support/cfile.h"
 
 namespace {
@@ -79,6 +80,55 @@ bool UsesSplitNames(const std::string& full) {
     return numberedFirst == full || !Exists(numberedFirst);
 }
 
+bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
+    return name.size() >= ending.size() &&
+           std::equal(ending.rbegin(), ending.rend(), name.rbegin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// Whether the file begins like a ZIP archive: a local header, or the marker
+// some tools put before the first one.
+bool StartsLikeZip(const std::string& path) {
+    unsigned char head[4] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && head[0] == 'P' && head[1] == 'K' &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 7 && head[3] == 8) ||
+            (head[2] == 0x30 && head[3] == 0x30));
+}
+
+// A first piece the batch takes: name.zip.001 always, name.001 when it
+// begins like a ZIP archive (name.001 of other kinds is left alone).
+bool IsZipFirstPiece(const std::string& folder, const std::string& name) {
+    if (!unpacker::isFirstByteSplitPart(name))
+        return false;
+    return EndsWithIgnoringCase(name, ".zip.001") || StartsLikeZip(folder + name);
+}
+
+// The item of a byte-split set whose first piece is `name`: the pieces up to
+// the highest number there, the first gap among them named as missing.
+BatchItem ByteSplitItem(const std::string& folder, const std::string& name) {
+    BatchItem item;
+    item.name = name;
+    int last = 1;
+    for (int number = 2; number <= unpacker::kLastByteSplitPart; ++number)
+        if (Exists(folder + unpacker::byteSplitPartName(name, number)))
+            last = number;
+    for (int number = 1; number <= last; ++number) {
+        item.parts.push_back(unpacker::byteSplitPartName(name, number));
+        if (item.missingPart.empty() && !Exists(folder + item.parts.back()))
+            item.missingPart = item.parts.back();
+    }
+    item.folderStem = WithoutExtension(FileNamePart(name));
+    if (EndsWithIgnoringCase(item.folderStem, ".zip"))
+        item.folderStem = WithoutExtension(item.folderStem);
+    return item;
+}
+
 }  // namespace
 
 BatchItem batchItemFor(const std::string& sourceFolder, const std::string& name) {
@@ -86,6 +136,8 @@ BatchItem batchItemFor(const std::string& sourceFolder, const std::string& name)
     item.name = name;
     item.folderStem = WithoutExtension(FileNamePart(name));
     const std::string folder = trailingbackslash(sourceFolder, true);
+    if (IsZipFirstPiece(folder, name))
+        return ByteSplitItem(folder, name);
     const std::optional<std::uint32_t> disk = EndRecordDiskOfFile(folder + name);
     const int lastDisk = disk && *disk < 1000 ? static_cast<int>(*disk) : 0;
     const bool split = lastDisk > 0 && UsesSplitNames(folder + name);
@@ -107,13 +159,19 @@ std::vector<BatchItem> listBatchItems(const std::string& sourceFolder, bool recu
     findfiles(sourceFolder, "*.zip", found, true, recurse);
     std::vector<std::string> names;
     std::copy_if(found.begin(), found.end(), std::back_inserter(names), EndsWithZip);
+    std::deque<std::string> firstPieces;
+    findfiles(sourceFolder, "*.001", firstPieces, true, recurse);
+    const std::string folder = trailingbackslash(sourceFolder, true);
+    std::copy_if(firstPieces.begin(), firstPieces.end(), std::back_inserter(names),
+                 [&](const std::string& name) { return IsZipFirstPiece(folder, name); });
 
     std::vector<BatchItem> items;
     std::set<std::string> partsOfSets;
     for (const std::string& name : names) {
         items.push_back(batchItemFor(sourceFolder, name));
-        for (std::size_t i = 0; i + 1 < items.back().parts.size(); ++i)
-            partsOfSets.insert(items.back().parts[i]);
+        for (const std::string& part : items.back().parts)
+            if (part != items.back().name)
+                partsOfSets.insert(part);
     }
     std::erase_if(items, [&](const BatchItem& item) { return partsOfSets.count(item.name) != 0; });
     return items;

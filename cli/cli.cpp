@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <iostream>
 
+#include "batch/archive_set.h"
 #include "cli/archive_listing.h"
 #include "cli/batch_mode.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/json_output.h"
 #include "cli/printable.h"
+#include "engine/byte_split_names.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
 #include "zip/ZipArch.h"
@@ -118,6 +120,19 @@ int listArchiveAsJson(const CliOptions& options, Toolkit& questions, VolumeSyste
     return 0;
 }
 
+// The first piece of a byte-split set that is missing before the last one
+// there ("x.zip.002" when x.zip.001 and x.zip.003 are); empty when none is or
+// `archive` is no first piece. Without this the gap shows as a damaged archive.
+std::string missingByteSplitPiece(const std::string& archive) {
+    if (!unpacker::isFirstByteSplitPart(archive))
+        return {};
+    const std::size_t slash = archive.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : archive.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? archive : archive.substr(slash + 1);
+    return batchItemFor(folder, name).missingPart;
+}
+
 int runListMode(const CliOptions& options, const CliStreams& streams) {
     if (options.archive.empty()) {
         streams.err << streams.program << ": " << clitext::kNoArchiveNamed << '\n';
@@ -136,6 +151,12 @@ int runListMode(const CliOptions& options, const CliStreams& streams) {
         streams.err << streams.program << ": " << clitext::kNotARegularFile
                     << printable(options.archive, false) << '\n';
         return kExitUsage;
+    }
+    const std::string missing = missingByteSplitPiece(options.archive);
+    if (!missing.empty()) {
+        streams.err << printable(options.archive, false) << ": " << clitext::kPart
+                    << printable(missing, false) << clitext::kPartMissing << '\n';
+        return 1;
     }
     ConsoleToolkit questions(streams.terminalIn, streams.err);
     if (options.json)

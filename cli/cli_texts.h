@@ -28,6 +28,8 @@ inline constexpr const char* kNoArchiveNamed = "Keine Zip-Datei angegeben!";
 inline constexpr const char* kArchiveNotFound = "Zip-Datei nicht gefunden: ";
 inline constexpr const char* kNotARegularFile =
     "Keine reguläre Datei (Ordner, FIFO, Gerät oder Socket): ";
+inline constexpr const char* kPart = "Teil ";
+inline constexpr const char* kPartMissing = " fehlt";
 inline constexpr const char* kReportNotWritten = "Protokoll kann nicht geschrieben werden: ";
 inline constexpr const char* kSeeHelp = "Hilfe: ";  // followed by "PROGRAMM --help"
 inline constexpr const char* kBaseNotCreated = "Zielverzeichnis kann nicht angelegt werden: ";

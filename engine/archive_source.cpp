@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
+#include "engine/byte_split_names.h"
 #include "engine/target_folder.h"
 
 namespace unpacker {
@@ -63,40 +65,95 @@ long long MemorySource::readSome(uint64_t offset, uint8_t* out, size_t n) {
     return static_cast<long long>(n);
 }
 
-std::unique_ptr<FileSource> FileSource::open(const std::string& name, std::string& error) {
+namespace {
+
+// Opens one file for reading; -1 with the reason in `error` when it cannot
+// be opened or is no plain file.
+int OpenPlainFile(const std::string& name, struct stat& info, std::string& error) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = systemError("Archiv kann nicht geöffnet werden", errno);
-        return nullptr;
+        return -1;
     }
-    struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "Das Archiv ist keine normale Datei";
         close(fd);
-        return nullptr;
+        return -1;
     }
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::unique_ptr<FileSource>(new FileSource(fd, info));
+    return fd;
 }
 
-FileSource::FileSource(int fd, const struct stat& info)
-    : ArchiveSource(static_cast<uint64_t>(info.st_size)), fd_(fd), start_(info) {}
+bool SameState(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+std::unique_ptr<FileSource> FileSource::open(const std::string& name, std::string& error) {
+    std::vector<Piece> pieces;
+    auto closeAll = [&pieces] {
+        for (const Piece& piece : pieces) {
+            close(piece.fd);
+        }
+    };
+    const bool split = isFirstByteSplitPart(name);
+    const int last = split ? kLastByteSplitPart : 1;
+    uint64_t offset = 0;
+    for (int number = 1; number <= last; ++number) {
+        const std::string pieceName = split ? byteSplitPartName(name, number) : name;
+        struct stat info;
+        if (number > 1 && ::access(pieceName.c_str(), F_OK) != 0) {
+            break;
+        }
+        int fd = OpenPlainFile(pieceName, info, error);
+        if (fd < 0) {
+            closeAll();
+            return nullptr;
+        }
+        pieces.push_back(Piece{pieceName, fd, info, offset});
+        offset += static_cast<uint64_t>(info.st_size);
+    }
+    return std::unique_ptr<FileSource>(new FileSource(std::move(pieces), offset));
+}
+
+FileSource::FileSource(std::vector<Piece> pieces, uint64_t size)
+    : ArchiveSource(size), pieces_(std::move(pieces)) {}
 
 FileSource::~FileSource() {
-    close(fd_);
+    for (const Piece& piece : pieces_) {
+        close(piece.fd);
+    }
 }
 
 bool FileSource::changed() const {
-    struct stat now;
-    if (fstat(fd_, &now) != 0) {
-        return true;
+    for (const Piece& piece : pieces_) {
+        struct stat now;
+        if (fstat(piece.fd, &now) != 0 || !SameState(now, piece.start)) {
+            return true;
+        }
     }
-    return now.st_size != start_.st_size || now.st_mtim.tv_sec != start_.st_mtim.tv_sec ||
-           now.st_mtim.tv_nsec != start_.st_mtim.tv_nsec;
+    return false;
 }
 
+// Reads from the piece that holds `offset`, at most up to that piece's end;
+// readAt() asks again for the rest, which then comes from the next piece.
 long long FileSource::readSome(uint64_t offset, uint8_t* out, size_t n) {
-    return pread(fd_, out, n, static_cast<off_t>(offset));
+    auto after =
+        std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                         [](uint64_t at, const Piece& piece) { return at < piece.offset; });
+    const Piece& piece = *std::prev(after);
+    const uint64_t inPiece = offset - piece.offset;
+    const uint64_t left = static_cast<uint64_t>(piece.start.st_size) - inPiece;
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(n, left));
+    long long got = pread(piece.fd, out, take, static_cast<off_t>(inPiece));
+    if (got == 0 && pieces_.size() > 1) {
+        const size_t slash = piece.name.rfind('/');
+        recordFailure("Teil " + piece.name.substr(slash == std::string::npos ? 0 : slash + 1) +
+                      " ist kürzer geworden");
+    }
+    return got;
 }
 
 const uint8_t* SourceWindow::need(uint64_t offset, size_t n, size_t readAhead) {

@@ -62,23 +62,34 @@ class MemorySource : public ArchiveSource {
     const uint8_t* data_;
 };
 
-// The archive file, read with pread through one descriptor.
+// The archive file, read with pread. A byte-split set (name.zip.001,
+// name.zip.002, ...: see byte_split_names.h) is read as one file: its pieces
+// in order, sizes summed, reads crossing from one piece into the next.
 class FileSource : public ArchiveSource {
   public:
-    // Opens the file; on failure valid() is false and `error` says why.
+    // Opens the file, or every piece of a byte-split set while the next one
+    // is there; null with the reason in `error` when one cannot be opened.
     static std::unique_ptr<FileSource> open(const std::string& name, std::string& error);
     ~FileSource() override;
 
+    // Whether any piece's length or modification time differ from the start.
     bool changed() const override;
 
   protected:
     long long readSome(uint64_t offset, uint8_t* out, size_t n) override;
 
   private:
-    FileSource(int fd, const struct stat& info);
+    struct Piece {
+        std::string name;
+        int fd;
+        struct stat start;
+        uint64_t offset;  // where the piece begins in the whole archive
+    };
 
-    int fd_;
-    struct stat start_;
+    FileSource(std::vector<Piece> pieces, uint64_t size);
+    static uint64_t totalSize(const std::vector<Piece>& pieces);
+
+    std::vector<Piece> pieces_;
 };
 
 // Contiguous views of a source's bytes for parsers: need() returns a pointer

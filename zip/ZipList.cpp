@@ -9,6 +9,7 @@
 #include "encoding/unicode_path_field.h"
 #include "zip/ZipArch.h"
 #include "zip/ZipCodePage.h"
+#include "zip/ZipSplitFile.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ bool TZipArchiver::EndRecordSearch(EndOfCentralDirRecord& record, SearchMode mod
     archiveComment_.clear();
     endRecordOffset_ = 0;
 
-    input_.Open(volumes_.openForReading(workFileName_));
+    input_.Open(OpenArchiveFile(volumes_, workFileName_));
     if (!input_.IsOpen()) {
         if (strict)
             throw EZipArchiver::ForMessage(ZipMessage::FileNotFound, true);

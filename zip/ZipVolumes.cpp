@@ -6,6 +6,7 @@
 
 #include "zip/ZipArch.h"
 #include "zip/ZipFiles.h"
+#include "zip/ZipSplitFile.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void TZipArchiver::SwitchToDisk(std::int32_t disk) {
             forceDiskPrompt_ = true;
             kind = PromptForDisk();
         } while (!MatchDiskVolume(kind));
-        input_.Open(volumes_.openForReading(workFileName_));
+        input_.Open(OpenArchiveFile(volumes_, workFileName_));
         if (input_.IsOpen())
             return;
         openFailed = true;

@@ -2,6 +2,8 @@
 // messages, the button states of every transition, marking and the choosers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/wizard_fakes.h"
 
 namespace {
@@ -210,6 +212,19 @@ TEST_F(WizardFixture, SubfolderSearchFollowsCheckBox1) {
     for (const ArchiveEntry& e : s().archives)
         texts.push_back(e.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"top.zip", "sub/deeper/inner.zip"}));
+}
+
+TEST_F(WizardFixture, ByteSplitSetIsOneEntryNamedByItsFirstPiece) {
+    touch("src/top.zip");
+    for (const char* piece : {"src/big.zip.001", "src/big.zip.002", "src/big.zip.003"})
+        touch(piece);
+    model->setSourceFolder(path("src"));
+    model->weiterbtnClick();
+    std::vector<std::string> texts;
+    for (const ArchiveEntry& e : s().archives)
+        texts.push_back(e.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"big.zip.001", "top.zip"}));
 }
 
 TEST_F(WizardFixture, EbedirIsFilledFromTheSourceOnlyWhileEmpty) {

@@ -124,4 +124,64 @@ TEST_F(ArchiveSetTest, OnlyZipFilesAreListed) {
               (std::vector<std::string>{"B.ZIP", "sub/e.zip"}));
 }
 
+TEST_F(ArchiveSetTest, ByteSplitSetsAreOneItemUnderTheirFirstPiece) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> items;
+        std::vector<std::string> parts;  // of the first item
+        std::string missing;
+        std::string stem;
+    };
+    const std::string zipStart = "PK\x03\x04rest";
+    const std::vector<Row> rows = {
+        {"zip pieces",
+         {{"x.zip.001", "a"}, {"x.zip.002", "b"}, {"x.zip.003", "c"}},
+         {"x.zip.001"},
+         {"x.zip.001", "x.zip.002", "x.zip.003"},
+         "",
+         "x"},
+        {"upper case",
+         {{"Y.ZIP.001", "a"}, {"Y.ZIP.002", "b"}},
+         {"Y.ZIP.001"},
+         {"Y.ZIP.001", "Y.ZIP.002"},
+         "",
+         "Y"},
+        {"name.001 holding a zip",
+         {{"name.001", zipStart}, {"name.002", "b"}},
+         {"name.001"},
+         {"name.001", "name.002"},
+         "",
+         "name"},
+        {"name.001 of another kind", {{"film.001", "RIFF"}, {"film.002", "b"}}, {}, {}, "", ""},
+        {"gap in the middle",
+         {{"g.zip.001", "a"}, {"g.zip.003", "c"}},
+         {"g.zip.001"},
+         {"g.zip.001", "g.zip.002", "g.zip.003"},
+         "g.zip.002",
+         "g"},
+        {"beside a plain zip",
+         {{"p.zip", endRecord(0)}, {"q.zip.001", "a"}},
+         {"p.zip", "q.zip.001"},
+         {},
+         "",
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder{"ravelbox-bytesplit"};
+        for (const auto& [name, bytes] : row.files)
+            folder.file(name, bytes);
+        std::vector<BatchItem> items = listBatchItems(folder.path(), false);
+        ASSERT_EQ(names(items), row.items);
+        if (row.parts.empty())
+            continue;
+        const BatchItem& item = itemNamed(items, row.items.front());
+        EXPECT_EQ(item.parts, row.parts);
+        EXPECT_EQ(item.missingPart, row.missing);
+        EXPECT_EQ(item.folderStem, row.stem);
+        EXPECT_EQ(batchItemFor(folder.path(), row.items.front()).parts, row.parts);
+    }
+}
+
 }  // namespace
