@@ -12,8 +12,8 @@
 #include <set>
 
 #include "batch/end_record_disk.h"
-#include "engine/byte_split_names.h"
 #include "support/cfile.h"
+#include "zipformat/ByteSplitNames.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ bool StartsLikeZip(const std::string& path) {
 // A first piece the batch takes: name.zip.001 always, name.001 when it
 // begins like a ZIP archive (name.001 of other kinds is left alone).
 bool IsZipFirstPiece(const std::string& folder, const std::string& name) {
-    if (!unpacker::isFirstByteSplitPart(name))
+    if (!zipformat::isFirstByteSplitPart(name))
         return false;
     return EndsWithIgnoringCase(name, ".zip.001") || StartsLikeZip(folder + name);
 }
@@ -115,11 +115,11 @@ BatchItem ByteSplitItem(const std::string& folder, const std::string& name) {
     BatchItem item;
     item.name = name;
     int last = 1;
-    for (int number = 2; number <= unpacker::kLastByteSplitPart; ++number)
-        if (Exists(folder + unpacker::byteSplitPartName(name, number)))
+    for (int number = 2; number <= zipformat::kLastByteSplitPart; ++number)
+        if (Exists(folder + zipformat::byteSplitPartName(name, number)))
             last = number;
     for (int number = 1; number <= last; ++number) {
-        item.parts.push_back(unpacker::byteSplitPartName(name, number));
+        item.parts.push_back(zipformat::byteSplitPartName(name, number));
         if (item.missingPart.empty() && !Exists(folder + item.parts.back()))
             item.missingPart = item.parts.back();
     }

@@ -18,11 +18,11 @@
 #include "cli/cli_texts.h"
 #include "cli/json_output.h"
 #include "cli/printable.h"
-#include "engine/byte_split_names.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
 #include "zip/ZipArch.h"
 #include "zip/ZipEngineLink.h"
+#include "zipformat/ByteSplitNames.h"
 
 #ifndef RAVELBOX_VERSION
 #define RAVELBOX_VERSION "0"
@@ -124,7 +124,7 @@ int listArchiveAsJson(const CliOptions& options, Toolkit& questions, VolumeSyste
 // there ("x.zip.002" when x.zip.001 and x.zip.003 are); empty when none is or
 // `archive` is no first piece. Without this the gap shows as a damaged archive.
 std::string missingByteSplitPiece(const std::string& archive) {
-    if (!unpacker::isFirstByteSplitPart(archive))
+    if (!zipformat::isFirstByteSplitPart(archive))
         return {};
     const std::size_t slash = archive.rfind('/');
     const std::string folder =

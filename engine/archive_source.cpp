@@ -9,8 +9,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/byte_split_names.h"
 #include "engine/target_folder.h"
+#include "zipformat/ByteSplitNames.h"
 
 namespace unpacker {
 
@@ -98,11 +98,11 @@ std::unique_ptr<FileSource> FileSource::open(const std::string& name, std::strin
             close(piece.fd);
         }
     };
-    const bool split = isFirstByteSplitPart(name);
-    const int last = split ? kLastByteSplitPart : 1;
+    const bool split = zipformat::isFirstByteSplitPart(name);
+    const int last = split ? zipformat::kLastByteSplitPart : 1;
     uint64_t offset = 0;
     for (int number = 1; number <= last; ++number) {
-        const std::string pieceName = split ? byteSplitPartName(name, number) : name;
+        const std::string pieceName = split ? zipformat::byteSplitPartName(name, number) : name;
         struct stat info;
         if (number > 1 && ::access(pieceName.c_str(), F_OK) != 0) {
             break;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/byte_split_names.h"
+#include "zipformat/ByteSplitNames.h"
 
 namespace {
 
@@ -67,12 +67,12 @@ class PiecesFile : public VolumeFile {
 }  // namespace
 
 std::unique_ptr<VolumeFile> OpenArchiveFile(VolumeSystem& volumes, const std::string& name) {
-    if (!unpacker::isFirstByteSplitPart(name))
+    if (!zipformat::isFirstByteSplitPart(name))
         return volumes.openForReading(name);
     std::vector<PiecesFile::Piece> pieces;
     std::int64_t size = 0;
-    for (int number = 1; number <= unpacker::kLastByteSplitPart; ++number) {
-        const std::string pieceName = unpacker::byteSplitPartName(name, number);
+    for (int number = 1; number <= zipformat::kLastByteSplitPart; ++number) {
+        const std::string pieceName = zipformat::byteSplitPartName(name, number);
         if (number > 1 && !volumes.fileExists(pieceName))
             break;
         std::unique_ptr<VolumeFile> file = volumes.openForReading(pieceName);

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/archive_source.h"
-#include "engine/byte_split_names.h"
 #include "engine/extraction.h"
 #include "engine/messages.h"
 #include "engine/target_folder.h"
 #include "tests/engine/engine_harness.h"
 #include "tests/engine/zip_builder.h"
+#include "zipformat/ByteSplitNames.h"
 
 namespace enginetest {
 namespace {
@@ -36,7 +36,7 @@ std::string randomBytes(size_t size, unsigned seed) {
 int writePieces(const fs::path& first, const std::string& image, size_t pieceSize) {
     int number = 0;
     for (size_t at = 0; at < image.size(); at += pieceSize) {
-        writeFile(unpacker::byteSplitPartName(first.string(), ++number),
+        writeFile(zipformat::byteSplitPartName(first.string(), ++number),
                   image.substr(at, pieceSize));
     }
     return number;
@@ -55,9 +55,9 @@ TEST(ByteSplitNames, FirstPieceAndItsFollowers) {
                                            {"x.zip.002", false},
                                            {"x.zip", false},
                                            {"x001", false}}) {
-        EXPECT_EQ(unpacker::isFirstByteSplitPart(row.name), row.first) << row.name;
+        EXPECT_EQ(zipformat::isFirstByteSplitPart(row.name), row.first) << row.name;
     }
-    EXPECT_EQ(unpacker::byteSplitPartName("d/x.zip.001", 12), "d/x.zip.012");
+    EXPECT_EQ(zipformat::byteSplitPartName("d/x.zip.001", 12), "d/x.zip.012");
 }
 
 // Every read of every length at every place gives the bytes of the whole,

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace unpacker {
+namespace zipformat {
 
 // The highest piece number the three-digit names can hold.
 inline constexpr int kLastByteSplitPart = 999;
@@ -28,4 +28,4 @@ inline std::string byteSplitPartName(const std::string& first, int number) {
     return first.substr(0, first.size() - 3) + digits;
 }
 
-}  // namespace unpacker
+}  // namespace zipformat
