@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "encoding/utf8_text.h"
+
 namespace unpacker {
 namespace {
 
@@ -21,53 +23,6 @@ constexpr std::array<char16_t, 128> kCp437High = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not one.
-size_t utf8SequenceLength(std::string_view text, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    uint8_t lead = byte(i);
-    if (lead < 0x80) {
-        return 1;
-    }
-    size_t length = 0;
-    char32_t minimum = 0;
-    char32_t c = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, minimum = 0x80, c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, minimum = 0x800, c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, minimum = 0x10000, c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
 
 bool isDriveLetter(std::string_view part) {
     return part.size() >= 2 && part[1] == ':' &&
@@ -111,9 +66,12 @@ std::string backslashProblem(std::string_view name) {
     return {};
 }
 
+// Bytes of the character at text[i]; a byte that starts no valid UTF-8
+// sequence counts as one character.
 size_t characterLength(std::string_view text, size_t i) {
-    size_t n = utf8SequenceLength(text, i);
-    return n == 0 ? 1 : n;
+    size_t length = 1;
+    nameenc::codePointAt(text, i, length);
+    return length;
 }
 
 // True when the character that starts at pattern[p] starts name[n] too.
@@ -129,20 +87,13 @@ std::string cp437ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size() * 2);
     for (char ch : bytes) {
         auto b = static_cast<uint8_t>(ch);
-        appendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kCp437High[b - 0x80]});
+        nameenc::appendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kCp437High[b - 0x80]});
     }
     return out;
 }
 
 bool isValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        size_t n = utf8SequenceLength(text, i);
-        if (n == 0) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
+    return nameenc::isValidUtf8(text);
 }
 
 std::string decodeEntryName(const ZipEntry& entry) {

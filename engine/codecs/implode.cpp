@@ -95,26 +95,12 @@ ImplodeDecoder::~ImplodeDecoder() = default;
 
 StageStatus ImplodeDecoder::run(const uint8_t* in, size_t inSize, size_t& consumed, uint8_t* out,
                                 size_t outSize, size_t& produced, bool lastInput) {
-    bits_.attach(in, in + inSize);
-    uint8_t* cursor = out;
-    const Progress progress = failed_ ? Progress::Failed : decode(cursor, out + outSize);
-    consumed = static_cast<size_t>(bits_.position() - in);
-    produced = static_cast<size_t>(cursor - out);
-    switch (progress) {
-        case Progress::Finished:
-            return StageStatus::StreamEnd;
-        case Progress::Failed:
-            return StageStatus::DataError;
-        case Progress::NeedInput:
-            if (lastInput) {
-                fail("die komprimierten Daten enden zu früh");
-                return StageStatus::DataError;
-            }
-            return StageStatus::Ok;
-        case Progress::NeedRoom:
-            return StageStatus::Ok;
-    }
-    return StageStatus::Ok;
+    return runLsbStage(
+        bits_, in, inSize, consumed, out, outSize, produced, lastInput,
+        [this](uint8_t*& cursor, uint8_t* outEnd) {
+            return failed_ ? Progress::Failed : decode(cursor, outEnd);
+        },
+        [this](const char* text) { fail(text); });
 }
 
 ImplodeDecoder::Progress ImplodeDecoder::decode(uint8_t*& out, uint8_t* outEnd) {

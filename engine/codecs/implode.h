@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/codecs/lsb_bit_reader.h"
+#include "engine/codecs/lsb_stage_run.h"
 #include "engine/decoder.h"
 
 namespace unpacker {
@@ -36,7 +37,7 @@ class ImplodeDecoder final : public Stage {
     };
 
   private:
-    enum class Progress { NeedInput, NeedRoom, Finished, Failed };
+    using Progress = LsbProgress;
     enum class State {
         TreeSize,
         TreeBytes,

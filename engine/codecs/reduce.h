@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/codecs/lsb_bit_reader.h"
+#include "engine/codecs/lsb_stage_run.h"
 #include "engine/decoder.h"
 
 namespace unpacker {
@@ -26,7 +27,7 @@ class ReduceDecoder final : public Stage {
     std::string message() const override { return message_; }
 
   private:
-    enum class Progress { NeedInput, NeedRoom, Finished, Failed };
+    using Progress = LsbProgress;
     enum class Expand { Plain, AfterEscape, LengthByte, DistanceByte };
 
     Progress decode(uint8_t*& out, uint8_t* outEnd);

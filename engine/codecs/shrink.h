@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/codecs/lsb_bit_reader.h"
+#include "engine/codecs/lsb_stage_run.h"
 #include "engine/decoder.h"
 
 namespace unpacker {
@@ -27,7 +28,7 @@ class ShrinkDecoder final : public Stage {
     static constexpr unsigned kCodeCount = 8192;  // 13-bit codes
 
   private:
-    enum class Progress { NeedInput, NeedRoom, Finished, Failed };
+    using Progress = LsbProgress;
 
     Progress decode(uint8_t*& out, uint8_t* outEnd);
     bool handleControl(unsigned subcode);

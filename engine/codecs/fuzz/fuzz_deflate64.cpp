@@ -9,42 +9,16 @@
 
 #include "engine/codecs/deflate64.h"
 #include "engine/codecs/fuzz/fuzz_entries.h"
+#include "engine/codecs/fuzz/stage_fuzz_driver.h"
 
 namespace {
 
-struct Decoded {
-    unpacker::StageStatus status = unpacker::StageStatus::Ok;
-    std::vector<uint8_t> bytes;
-};
-
 constexpr size_t kOutputLimit = 1 << 22;
 
-Decoded decodeInChunks(unpacker::DeflateFlavour flavour, const uint8_t* data, size_t size,
-                       size_t inChunk, size_t outChunk) {
+fuzzdriver::Decoded decodeInChunks(unpacker::DeflateFlavour flavour, const uint8_t* data,
+                                   size_t size, size_t inChunk, size_t outChunk) {
     unpacker::Deflate64Decoder decoder(flavour);
-    Decoded result;
-    std::vector<uint8_t> out(outChunk);
-    size_t pos = 0;
-    while (result.bytes.size() < kOutputLimit) {
-        const size_t avail = std::min(inChunk, size - pos);
-        const bool last = pos + avail == size;
-        size_t consumed = 0;
-        size_t produced = 0;
-        result.status =
-            decoder.run(data + pos, avail, consumed, out.data(), out.size(), produced, last);
-        if (consumed > avail || produced > out.size()) {
-            abort();
-        }
-        pos += consumed;
-        result.bytes.insert(result.bytes.end(), out.begin(), out.begin() + produced);
-        if (result.status != unpacker::StageStatus::Ok) {
-            break;
-        }
-        if (consumed == 0 && produced == 0 && last) {
-            abort();  // no progress although everything was offered
-        }
-    }
-    return result;
+    return fuzzdriver::runInChunks(decoder, data, size, inChunk, outChunk, kOutputLimit);
 }
 
 bool zlibInflate(const uint8_t* data, size_t size, std::vector<uint8_t>& output) {
@@ -82,7 +56,7 @@ int fuzzDeflate64(const uint8_t* data, size_t size) {
 
     decodeInChunks(unpacker::DeflateFlavour::Deflate64, data, size, inChunk, outChunk);
 
-    const Decoded ours =
+    const fuzzdriver::Decoded ours =
         decodeInChunks(unpacker::DeflateFlavour::Deflate, data, size, inChunk, outChunk);
     std::vector<uint8_t> reference;
     if (zlibInflate(data, size, reference) && reference.size() < kOutputLimit) {
