@@ -150,8 +150,15 @@ std::string batchReportText(const BatchResult& result) {
     for (const ArchiveReport& report : result.runReports)
         text += reportLine(report);
     for (const ArchiveResult& archive : result.archives) {
-        text += "\n" + withoutControls(archive.name) + ": " + stateText(archive.state) + " (" +
-                archiveCounts(archive) + ")\n";
+        // Appended piece by piece: GCC 12 at -O3 warns of a false overlap in
+        // "literal" + std::string&&.
+        text += '\n';
+        text += withoutControls(archive.name);
+        text += ": ";
+        text += stateText(archive.state);
+        text += " (";
+        text += archiveCounts(archive);
+        text += ")\n";
         if (archive.parts.size() > 1)
             text += "  Teile: " + std::to_string(archive.parts.size()) + ", " +
                     withoutControls(archive.parts.front()) + " … " +

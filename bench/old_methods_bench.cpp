@@ -113,7 +113,7 @@ std::string zipOf(const Method& method, const std::vector<Packed>& entries) {
     std::string central;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Packed& e = entries[i];
-        const std::string name = "f" + std::to_string(i);
+        const std::string name = std::string("f").append(std::to_string(i));
         recordwriter::CentralFields header;
         header.madeByVersion = 10;
         header.versionNeeded = 10;
