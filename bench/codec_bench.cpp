@@ -115,29 +115,37 @@ class IsalStreaming {
     std::vector<uint8_t> out_ = std::vector<uint8_t>(kChunk);
 };
 
+// Feeds one entry through a decoder stage in kChunk pieces, as the engine's
+// chain does; true when the stream ends cleanly and, with `verify`, its
+// CRC-32 matches.
+bool runStage(unpacker::Stage& decoder, const RawEntry& entry, bool verify,
+              std::vector<uint8_t>& out) {
+    uint32_t crc = 0;
+    size_t pos = 0;
+    for (;;) {
+        const size_t take = std::min(kChunk, entry.data.size() - pos);
+        size_t consumed = 0;
+        size_t produced = 0;
+        const auto status = decoder.run(entry.data.data() + pos, take, consumed, out.data(),
+                                        out.size(), produced, pos + take == entry.data.size());
+        pos += consumed;
+        if (verify) {
+            crc = crc32(crc, out.data(), static_cast<uInt>(produced));
+        }
+        if (status == unpacker::StageStatus::StreamEnd) {
+            return !verify || crc == entry.crc;
+        }
+        if (status != unpacker::StageStatus::Ok) {
+            return false;
+        }
+    }
+}
+
 class OwnDeflate {
   public:
     bool operator()(const RawEntry& entry, bool verify) {
         unpacker::Deflate64Decoder decoder(unpacker::DeflateFlavour::Deflate);
-        uint32_t crc = 0;
-        size_t pos = 0;
-        for (;;) {
-            const size_t take = std::min(kChunk, entry.data.size() - pos);
-            size_t consumed = 0;
-            size_t produced = 0;
-            const auto status = decoder.run(entry.data.data() + pos, take, consumed, out_.data(),
-                                            out_.size(), produced, pos + take == entry.data.size());
-            pos += consumed;
-            if (verify) {
-                crc = crc32(crc, out_.data(), static_cast<uInt>(produced));
-            }
-            if (status == unpacker::StageStatus::StreamEnd) {
-                return !verify || crc == entry.crc;
-            }
-            if (status != unpacker::StageStatus::Ok) {
-                return false;
-            }
-        }
+        return runStage(decoder, entry, verify, out_);
     }
 
   private:
@@ -148,25 +156,7 @@ class OwnPpmd {
   public:
     bool operator()(const RawEntry& entry, bool verify) {
         unpacker::PpmdDecoder decoder(entry.size);
-        uint32_t crc = 0;
-        size_t pos = 0;
-        for (;;) {
-            const size_t take = std::min(kChunk, entry.data.size() - pos);
-            size_t consumed = 0;
-            size_t produced = 0;
-            const auto status = decoder.run(entry.data.data() + pos, take, consumed, out_.data(),
-                                            out_.size(), produced, pos + take == entry.data.size());
-            pos += consumed;
-            if (verify) {
-                crc = crc32(crc, out_.data(), static_cast<uInt>(produced));
-            }
-            if (status == unpacker::StageStatus::StreamEnd) {
-                return !verify || crc == entry.crc;
-            }
-            if (status != unpacker::StageStatus::Ok) {
-                return false;
-            }
-        }
+        return runStage(decoder, entry, verify, out_);
     }
 
   private:
