@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "zip/ZipArch.h"
 #include "zip/ZipReport.h"
@@ -27,8 +28,12 @@ class BatchArchiver {
     virtual void SetExtrBaseDir(const std::string& dir) = 0;
     virtual void SetExtrOptions(ExtrOpts options) = 0;
     virtual void SetPassword(const std::string& password) = 0;
+    // Wildcard patterns of the entries to unpack; empty: every entry.
+    virtual void SetFSpecArgs(const std::vector<std::string>& patterns) = 0;
     // Reads the archive's directory at once; faults arrive as reports.
     virtual void SetZipFilename(const std::string& path) = 0;
+    // The directory read by the last SetZipFilename (empty after a fault).
+    virtual const std::vector<ZipDirEntry>& Entries() const = 0;
     virtual void RunExtraction() = 0;
     // The files the last extraction wrote.
     virtual std::int32_t ExtractedCount() const = 0;

@@ -25,7 +25,11 @@ class ZipBatchArchiver : public BatchArchiver {
     void SetExtrBaseDir(const std::string& dir) override { archiver_->SetExtrBaseDir(dir); }
     void SetExtrOptions(ExtrOpts options) override { archiver_->SetExtrOptions(options); }
     void SetPassword(const std::string& password) override { archiver_->SetPassword(password); }
+    void SetFSpecArgs(const std::vector<std::string>& patterns) override {
+        archiver_->SetFSpecArgs(patterns);
+    }
     void SetZipFilename(const std::string& path) override { archiver_->SetZipFilename(path); }
+    const std::vector<ZipDirEntry>& Entries() const override { return archiver_->Entries(); }
     void RunExtraction() override { archiver_->RunExtraction(); }
     std::int32_t ExtractedCount() const override { return archiver_->ExtractedCount(); }
     void SetCancelRequested(bool value) override { archiver_->SetCancelRequested(value); }

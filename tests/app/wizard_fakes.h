@@ -57,6 +57,8 @@ class FakeArchiver : public BatchArchiver {
         calls.push_back(text);
     }
     void SetPassword(const std::string&) override {}
+    void SetFSpecArgs(const std::vector<std::string>&) override {}
+    const std::vector<ZipDirEntry>& Entries() const override { return entries_; }
     void SetZipFilename(const std::string& path) override {
         zip_ = path;
         calls.push_back("ZipFilename " + path);
@@ -83,6 +85,7 @@ class FakeArchiver : public BatchArchiver {
     }
 
   private:
+    std::vector<ZipDirEntry> entries_;
     Toolkit& toolkit_;
     ProgressHandler progress_;
     ReportHandler report_;

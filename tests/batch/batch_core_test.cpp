@@ -193,7 +193,7 @@ class ReportTable : public BatchCoreTest, public ::testing::WithParamInterface<R
 
 TEST_P(ReportTable, DecidesStateAndCounts) {
     const ReportRow& row = GetParam();
-    archiver.scripts[src("b.zip")] = {row.onList, row.onRun, 10, 1, row.written, {}};
+    archiver.scripts[src("b.zip")] = {row.onList, row.onRun, 10, 1, row.written, {}, {}};
     BatchResult result = run({"a.zip", "b.zip", "c.zip"});
     const ArchiveResult& b = result.archives[1];
     EXPECT_EQ(b.state, row.state);
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchCoreTest, ARunThatKeptEveryFileIsNoSuccess) {
     for (const char* name : {"a.zip", "b.zip"})
         archiver.scripts[src(name)] = {
-            {}, {engineReport(ReportSeverity::Warning, 40, "f: behalten")}, 10, 1, 0, {}};
+            {}, {engineReport(ReportSeverity::Warning, 40, "f: behalten")}, 10, 1, 0, {}, {}};
     BatchResult result = run({"a.zip", "b.zip"});
     EXPECT_TRUE(result.nothingWritten());
     EXPECT_FALSE(result.success());

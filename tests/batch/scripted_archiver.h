@@ -21,6 +21,7 @@ struct ArchiveScript {
     int callbacks = 1;                    // engine callbacks during the run
     int written = 1;                      // ExtractedCount after the run
     std::function<void(int)> atCallback;  // called with the callback's number
+    std::vector<ZipDirEntry> entries;     // the directory SetZipFilename reads
 };
 
 class ScriptedArchiver : public BatchArchiver {
@@ -33,6 +34,7 @@ class ScriptedArchiver : public BatchArchiver {
     std::vector<std::string> runFolders;  // the current folder at each RunExtraction
     ExtrOpts options;
     std::string password;
+    std::vector<std::string> patterns;
     std::vector<std::string> cancelledRuns;
 
     void SetOnProgress(ProgressHandler handler) override { progress_ = std::move(handler); }
@@ -45,10 +47,15 @@ class ScriptedArchiver : public BatchArchiver {
     void SetExtrBaseDir(const std::string& dir) override { calls.push_back("ExtrBaseDir " + dir); }
     void SetExtrOptions(ExtrOpts value) override { options = value; }
     void SetPassword(const std::string& value) override { password = value; }
+    void SetFSpecArgs(const std::vector<std::string>& value) override { patterns = value; }
     void SetZipFilename(const std::string& path) override {
         calls.push_back("ZipFilename " + path);
         current_ = path;
         emit(scripts[path].onList);
+    }
+    const std::vector<ZipDirEntry>& Entries() const override {
+        auto found = scripts.find(current_);
+        return found == scripts.end() ? none_ : found->second.entries;
     }
     void RunExtraction() override {
         calls.push_back("RunExtraction");
@@ -86,6 +93,7 @@ class ScriptedArchiver : public BatchArchiver {
     ProgressHandler progress_;
     ReportHandler report_;
     std::string current_;
+    std::vector<ZipDirEntry> none_;
     bool cancel_ = false;
     std::int32_t written_ = 0;
 };
