@@ -275,7 +275,7 @@ BatchSettings WizardModel::runSettings() const {
     settings.baseFolder = runBaseFolder();
     settings.layout = s_.targetLayout == 1 ? TargetLayout::PerArchive : TargetLayout::Base;
     settings.folderNames = s_.useFolderNames;
-    settings.overwrite = s_.overwrite;
+    settings.conflict = s_.overwrite ? ConflictPolicy::Overwrite : ConflictPolicy::Skip;
     return settings;
 }
 

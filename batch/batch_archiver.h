@@ -28,6 +28,8 @@ class BatchArchiver {
     virtual void SetExtrBaseDir(const std::string& dir) = 0;
     virtual void SetExtrOptions(ExtrOpts options) = 0;
     virtual void SetPassword(const std::string& password) = 0;
+    // How names without the UTF-8 flag are read.
+    virtual void SetNameEncoding(nameenc::NameEncoding encoding) = 0;
     // Wildcard patterns of the entries to unpack; empty: every entry.
     virtual void SetFSpecArgs(const std::vector<std::string>& patterns) = 0;
     // Reads the archive's directory at once; faults arrive as reports.

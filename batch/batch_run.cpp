@@ -65,10 +65,11 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
     ExtrOpts options;
     if (settings.folderNames)
         options.Include(ExtrOptsEnum::ExtrDirNames);
-    if (settings.overwrite)
+    if (settings.conflict == ConflictPolicy::Overwrite)
         options.Include(ExtrOptsEnum::ExtrOverWrite);
     archiver_.SetExtrOptions(options);
-    archiver_.SetPassword(settings.password);
+    archiver_.SetNameEncoding(settings.nameEncoding);
+    archiver_.SetPassword(settings.passwords.empty() ? std::string() : settings.passwords.front());
     base_ = TargetFolder::openBase(settings.baseFolder);
 
     const int count = static_cast<int>(items.size());

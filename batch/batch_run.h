@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "batch/batch_result.h"
 #include "batch/batch_settings.h"
 #include "batch/target_folder.h"
+
+// An answer to the question about one existing file under ConflictPolicy::Ask:
+// [j]a, [n]ein, [a]lle, [k]eine, [u]mbenennen.
+enum class ConflictAnswer { Overwrite, Skip, OverwriteAll, SkipAll, Rename };
 
 // What a front-end sees of a run while it goes on. Every call comes on the
 // thread that called run(), from inside the run.
@@ -28,6 +33,19 @@ class BatchObserver {
     // A report has been added to `archive` (or to the run, with `archive` null).
     virtual void archiveReport(const ArchiveResult* /*archive*/, const ArchiveReport& /*report*/) {}
     virtual void archiveFinished(const ArchiveResult& /*archive*/) {}
+    // An encrypted archive that none of the known passwords opens, asked only
+    // when the settings allow it: the password to try (attempt 1, 2, 3), or
+    // nothing to give up on the archive.
+    virtual std::optional<std::string> passwordRequested(const ArchiveResult& /*archive*/,
+                                                         int /*attempt*/) {
+        return std::nullopt;
+    }
+    // ConflictPolicy::Ask: what to do about the existing file `path` (as the
+    // entry names it) in the archive's target.
+    virtual ConflictAnswer conflictQuestion(const ArchiveResult& /*archive*/,
+                                            const std::string& /*path*/) {
+        return ConflictAnswer::Skip;
+    }
     // Asked between archives: true stops the run before the next one.
     virtual bool stopRequested() { return false; }
     // Asked at every progress event: true cancels the archive being unpacked.

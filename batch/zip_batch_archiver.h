@@ -33,8 +33,9 @@ class ZipBatchArchiver : public BatchArchiver {
     void RunExtraction() override { archiver_->RunExtraction(); }
     std::int32_t ExtractedCount() const override { return archiver_->ExtractedCount(); }
     void SetCancelRequested(bool value) override { archiver_->SetCancelRequested(value); }
-    // How names without the UTF-8 flag are read (the command line's --encoding).
-    void SetNameEncoding(nameenc::NameEncoding encoding) { archiver_->SetNameEncoding(encoding); }
+    void SetNameEncoding(nameenc::NameEncoding encoding) override {
+        archiver_->SetNameEncoding(encoding);
+    }
 
     const TZipArchiver& component() const { return *archiver_; }
 

@@ -86,7 +86,8 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
         options.dest.empty() ? settings.sourceFolder : absoluteFolder(options.dest);
     settings.layout = options.layout;
     settings.folderNames = options.folderNames;
-    settings.overwrite = options.overwrite;
+    settings.conflict = options.overwrite ? ConflictPolicy::Overwrite : ConflictPolicy::Skip;
+    settings.nameEncoding = options.nameEncoding;
 
     const std::vector<BatchItem>& items = sources.items;
     if (items.empty())
@@ -95,8 +96,11 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     if (!direxists(settings.baseFolder))
         return usageError(streams,
                           clitext::kBaseNotCreated + printable(settings.baseFolder, false));
-    if (!resolvePassword(options, streams, settings.password))
+    std::string password;
+    if (!resolvePassword(options, streams, password))
         return usageError(streams, clitext::kNoPasswordInput);
+    if (!password.empty())
+        settings.passwords.push_back(std::move(password));
 
     // The engine reads its limit from the environment at every job start.
     if (options.memoryLimitMiB > 0)
@@ -107,7 +111,6 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     BatchConsole console(streams.terminalIn, streams.err, progress);
     LinuxVolumes volumes;
     ZipBatchArchiver archiver(console, volumes);
-    archiver.SetNameEncoding(options.nameEncoding);
     InterruptGuard signals;
     auto interrupts = [] { return InterruptState{interruptCount(), terminatingSignal()}; };
     ConsoleBatchObserver observer(console, progress, interrupts);

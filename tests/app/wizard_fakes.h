@@ -57,6 +57,7 @@ class FakeArchiver : public BatchArchiver {
         calls.push_back(text);
     }
     void SetPassword(const std::string&) override {}
+    void SetNameEncoding(nameenc::NameEncoding) override {}
     void SetFSpecArgs(const std::vector<std::string>&) override {}
     const std::vector<ZipDirEntry>& Entries() const override { return entries_; }
     void SetZipFilename(const std::string& path) override {

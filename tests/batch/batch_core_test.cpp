@@ -92,8 +92,8 @@ TEST_F(BatchCoreTest, OptionsAndPasswordReachTheComponent) {
     for (Row row :
          {Row{false, false, 0}, Row{true, false, 1}, Row{false, true, 2}, Row{true, true, 3}}) {
         settings.folderNames = row.folderNames;
-        settings.overwrite = row.overwrite;
-        settings.password = "geheim";
+        settings.conflict = row.overwrite ? ConflictPolicy::Overwrite : ConflictPolicy::Skip;
+        settings.passwords = {"geheim"};
         run({"a.zip"});
         EXPECT_EQ(archiver.options.ToBits(), row.bits);
         EXPECT_EQ(archiver.password, "geheim");

@@ -35,6 +35,7 @@ class ScriptedArchiver : public BatchArchiver {
     ExtrOpts options;
     std::string password;
     std::vector<std::string> patterns;
+    nameenc::NameEncoding encoding = nameenc::NameEncoding::Auto;
     std::vector<std::string> cancelledRuns;
 
     void SetOnProgress(ProgressHandler handler) override { progress_ = std::move(handler); }
@@ -47,6 +48,7 @@ class ScriptedArchiver : public BatchArchiver {
     void SetExtrBaseDir(const std::string& dir) override { calls.push_back("ExtrBaseDir " + dir); }
     void SetExtrOptions(ExtrOpts value) override { options = value; }
     void SetPassword(const std::string& value) override { password = value; }
+    void SetNameEncoding(nameenc::NameEncoding value) override { encoding = value; }
     void SetFSpecArgs(const std::vector<std::string>& value) override { patterns = value; }
     void SetZipFilename(const std::string& path) override {
         calls.push_back("ZipFilename " + path);
