@@ -2,6 +2,7 @@
 // process's own streams for the program. See cli.h.
 #include "cli/cli.h"
 
+#include <string.h>  // explicit_bzero
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -196,6 +197,13 @@ std::string readHiddenPassword() {
 
 int runCommandLine(const std::vector<std::string>& args, const CliStreams& streams) {
     CliParse parse = parseCommandLine(args);
+    struct WipePassword {
+        std::string& text;
+        ~WipePassword() {
+            if (!text.empty())
+                explicit_bzero(text.data(), text.size());
+        }
+    } wipePassword{parse.options.password};
     if (!parse.ok()) {
         // One line, so a script's log shows the mistake and where to look.
         streams.err << streams.program << ": " << parse.error << " (" << clitext::kSeeHelp
@@ -223,20 +231,32 @@ namespace {
 // "--password=-", "-qp-"). An attached value is rewritten as
 // "--password=..." (the rest of a group kept before it), so an empty
 // password stays a value instead of taking the next argument.
-void replaceDashPassword(std::vector<std::string>& args, const PasswordArgument& at) {
+// Returns whether it read one.
+bool replaceDashPassword(std::vector<std::string>& args, const PasswordArgument& at) {
     const auto index = static_cast<std::ptrdiff_t>(at.index);
     std::string& arg = args[static_cast<std::size_t>(at.index)];
     if (arg.compare(at.offset, std::string::npos, "-") != 0)
-        return;
-    const std::string password = readHiddenPassword();
+        return false;
+    std::string password = readHiddenPassword();
+    struct Wipe {
+        std::string& text;
+        ~Wipe() {
+            if (!text.empty())
+                explicit_bzero(text.data(), text.size());
+        }
+    } wipe{password};
     if (at.offset == 0) {
         arg = password;
-        return;
+        return true;
     }
     const std::string group = arg.rfind("--", 0) == 0 ? "" : arg.substr(0, at.offset - 1);
-    arg = "--password=" + password;
-    if (group.size() > 1)
+    arg = "--password=";
+    arg += password;
+    if (group.size() > 1) {
+        args.reserve(args.size() + 1);
         args.insert(args.begin() + index, group);
+    }
+    return true;
 }
 
 // Other users can read a process's arguments: the password is blanked there
@@ -256,16 +276,22 @@ std::string calledName(const char* argv0) {
 int runCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     PasswordArgument secret = findPasswordArgument(args);
+    bool inTerminal = ::isatty(STDIN_FILENO) != 0;
+    bool dashAnswered = false;
     if (secret.index >= 0) {
         blankArgument(argv[secret.index + 1], secret.offset);
-        replaceDashPassword(args, secret);
+        dashAnswered = replaceDashPassword(args, secret) && inTerminal;
     }
-    bool inTerminal = ::isatty(STDIN_FILENO) != 0;
     CliStreams streams{inTerminal ? &std::cin : nullptr,
                        std::cout,
                        std::cerr,
                        ::isatty(STDERR_FILENO) != 0,
                        terminalColumns(STDERR_FILENO),
-                       calledName(argc > 0 ? argv[0] : nullptr)};
-    return runCommandLine(args, streams);
+                       calledName(argc > 0 ? argv[0] : nullptr),
+                       dashAnswered};
+    const int status = runCommandLine(args, streams);
+    for (std::string& arg : args)  // the password argument among them
+        if (!arg.empty())
+            explicit_bzero(arg.data(), arg.size());
+    return status;
 }

@@ -1,0 +1,18 @@
+// --password-file: one password per line, read into memory only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PasswordFile {
+    bool read = false;                   // false: the file could not be read
+    bool othersCanRead = false;          // group or others may read it
+    std::vector<std::string> passwords;  // in file order; empty lines left out
+};
+
+// Reads `path`: lines end at LF, a CR before it is dropped, and a last line
+// without a line end counts. The bytes read are wiped once split.
+PasswordFile readPasswordFile(const std::string& path);
+
+// Splits the text of a password file into its passwords.
+std::vector<std::string> passwordLines(const std::string& text);
