@@ -119,7 +119,7 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
         streams.terminalIn == &std::cin && ::isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : -1;
     std::optional<PasswordPrompt> prompt;
     std::optional<PasswordPromptObserver> asking;
-    if (settings.askPassword) {
+    if (settings.askPassword && streams.terminalIn != nullptr) {
         prompt.emplace(*streams.terminalIn, echoFd, streams.err, progress);
         asking.emplace(shown, *prompt);
     }

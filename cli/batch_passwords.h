@@ -9,7 +9,9 @@
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 
-// Fills `settings.passwords` and `settings.askPassword`. Returns the text of
+// Fills `settings.passwords` and `settings.askPassword` (set for
+// --ask-password even without a terminal: nothing is asked then, and an
+// archive no password opens fails instead of being half unpacked). Returns the text of
 // a usage error (an unreadable password file, no input for "-p -"), or an
 // empty text; warnings go to the error stream.
 std::string collectBatchPasswords(const CliOptions& options, const CliStreams& streams,

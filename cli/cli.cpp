@@ -178,16 +178,18 @@ int terminalColumns(int fd) {
 std::string readHiddenPassword() {
     termios saved{};
     bool terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    // The echo goes off before the prompt shows, so an answer typed as soon
+    // as it appears is neither echoed nor flushed away.
     if (terminal) {
-        std::cerr << clitext::kPasswordPrompt << std::flush;
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::cerr << clitext::kPasswordPrompt << std::flush;
     }
     std::string password;
     std::getline(std::cin, password);
     if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::cerr << '\n';
     }
     return password;

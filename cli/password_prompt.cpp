@@ -21,7 +21,7 @@ class EchoOff {
     }
     ~EchoOff() {
         if (fd_ >= 0)
-            ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+            ::tcsetattr(fd_, TCSANOW, &saved_);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
@@ -40,16 +40,18 @@ PasswordPrompt::PasswordPrompt(std::istream& in, int echoFd, std::ostream& err,
 std::optional<std::string> PasswordPrompt::ask(const std::string& archiveName, int attempt) {
     progress_.clear();
     if (attempt > 1)
-        err_ << "Das Passwort passt nicht.\n";
-    err_ << "Passwort für " << printable(archiveName, false) << ": " << std::flush;
-    return readHidden();
+        err_ << "Das Passwort passt nicht.\n" << std::flush;
+    return readHidden("Passwort für " + printable(archiveName, false) + ": ");
 }
 
-std::optional<std::string> PasswordPrompt::readHidden() {
+// The echo goes off before the prompt shows: an answer typed as soon as it
+// appears is never echoed, and the flush of earlier typing cannot eat it.
+std::optional<std::string> PasswordPrompt::readHidden(const std::string& prompt) {
     std::string line;
     bool read = false;
     {
         EchoOff quiet(echoFd_);
+        err_ << prompt << std::flush;
         read = static_cast<bool>(std::getline(in_, line));
     }
     // The typed line end was not echoed.

@@ -22,7 +22,7 @@ class PasswordPrompt {
     std::optional<std::string> ask(const std::string& archiveName, int attempt);
 
   private:
-    std::optional<std::string> readHidden();
+    std::optional<std::string> readHidden(const std::string& prompt);
 
     std::istream& in_;
     int echoFd_;
