@@ -16,11 +16,12 @@ constexpr std::uint16_t kEncryptedFlag = 0x0001;
 // The method number of WinZip AES entries.
 constexpr std::uint16_t kAesMethod = 99;
 
-// Engine codes (low byte) that say the password does not open the entry:
-// none given, wrong (check byte or AES verifier), data that does not decode,
-// a wrong CRC or authentication code, a size that does not come out. Damage
-// can look the same; a password that cannot be told from damage is no use.
+// Engine codes (low byte): no password, a wrong one (check byte or AES
+// verifier); then data that does not decode, a wrong CRC or authentication
+// code, a size that does not come out, which a damaged entry gives as well.
 constexpr int kPasswordMissing = 22;
+constexpr int kPasswordWrong = 23;
+constexpr int kDataError = 24;
 constexpr int kSizeMismatch = 27;
 
 // How many entries are tried before a password is taken unchecked: an entry
@@ -96,8 +97,10 @@ ProbeVerdict judgeProbe(const std::vector<ZipReport>& reports, int started, int 
     for (const ZipReport& report : reports) {
         const int code = report.id & 0xff;
         if (report.origin == ReportOrigin::Engine && code >= kPasswordMissing &&
-            code <= kSizeMismatch)
+            code <= kPasswordWrong)
             return ProbeVerdict::Rejected;
+        if (report.origin == ReportOrigin::Engine && code >= kDataError && code <= kSizeMismatch)
+            return ProbeVerdict::Damaged;
         if (report.severity == ReportSeverity::Error)
             undecidable = true;
     }
@@ -122,10 +125,13 @@ PasswordSearch PasswordFinder::find(const ArchiveResult& archive) {
     cancelled_ = false;
     testedEntry_.clear();
     probeIndex_ = 0;
-    const std::vector<ZipDirEntry>& entries = archiver_.Entries();
     // Without any password source the engine reports each encrypted entry
-    // itself and unpacks the rest, as it always did.
-    if (!hasEncryptedEntry(entries) || (passwords_.empty() && !ask_))
+    // itself and unpacks the rest, as it always did; the directory is not
+    // even looked through then.
+    if (passwords_.empty() && !ask_)
+        return PasswordSearch::NotNeeded;
+    const std::vector<ZipDirEntry>& entries = archiver_.Entries();
+    if (!hasEncryptedEntry(entries))
         return PasswordSearch::NotNeeded;
     probes_ = passwordTestEntries(entries);
     struct ClearProbes {
@@ -138,7 +144,7 @@ PasswordSearch PasswordFinder::find(const ArchiveResult& archive) {
         const ProbeVerdict verdict = tryCandidate(password);
         if (cancelled_)
             return PasswordSearch::Cancelled;
-        if (verdict == ProbeVerdict::Rejected)
+        if (verdict == ProbeVerdict::Rejected || verdict == ProbeVerdict::Damaged)
             return std::nullopt;
         return accept(password, verdict == ProbeVerdict::Opens);
     };
@@ -168,20 +174,27 @@ PasswordSearch PasswordFinder::find(const ArchiveResult& archive) {
     return PasswordSearch::NoneFits;
 }
 
-// Tries `password` on the test entries in turn until one can judge it.
+// Tries `password` on the test entries in turn until one can judge it. An
+// entry that can judge no password is left out for the later candidates
+// too; one that looks damaged with this candidate only for this one.
 ProbeVerdict PasswordFinder::tryCandidate(const std::string& password) {
-    while (probeIndex_ < probes_.size() && probeIndex_ < kTestEntryLimit) {
-        const ZipDirEntry& entry = *probes_[probeIndex_];
+    bool damaged = false;
+    std::size_t next = probeIndex_;
+    while (next < probes_.size() && next < kTestEntryLimit) {
+        const ZipDirEntry& entry = *probes_[next];
         const ProbeVerdict verdict = probe(password, entry);
         if (cancelled_)
             return ProbeVerdict::Rejected;
-        if (verdict != ProbeVerdict::Undecidable) {
+        if (verdict == ProbeVerdict::Opens || verdict == ProbeVerdict::Rejected) {
             testedEntry_ = entry.FileName;
             return verdict;
         }
-        ++probeIndex_;
+        if (verdict == ProbeVerdict::Undecidable && !damaged)
+            probeIndex_ = next + 1;
+        damaged = damaged || verdict == ProbeVerdict::Damaged;
+        ++next;
     }
-    return ProbeVerdict::Undecidable;
+    return damaged ? ProbeVerdict::Rejected : ProbeVerdict::Undecidable;
 }
 
 // One test decode of `entry` with `password`. Its reports and progress stay

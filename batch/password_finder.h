@@ -30,7 +30,10 @@ enum class PasswordSearch {
 // How one candidate fared on one test entry.
 enum class ProbeVerdict {
     Opens,       // decoded and checked out
-    Rejected,    // wrong password (check byte, verifier, CRC, authentication, data)
+    Rejected,    // wrong password: the check byte or the AES verifier says so
+    Damaged,     // passed that quick check, then the data, CRC or authentication
+                 // failed: a damaged entry, or (1 in 256 for ZipCrypto) a wrong
+                 // password; the candidate is tried on the next entry
     Undecidable  // the entry cannot say: not matched, unsupported, unreadable
 };
 

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr int kPasswordWrong = 0x100 | 23;  // a full engine code: the low byte counts
 constexpr int kUnsupportedMethod = 20;
+constexpr int kCrcError = 25;
 
 ZipDirEntry entry(const std::string& name, bool encrypted, std::uint64_t size = 100) {
     ZipDirEntry e;
@@ -40,8 +41,9 @@ class PasswordArchiver : public ScriptedArchiver {
 
     std::map<std::string, std::string> secrets;  // archive path -> its password
     std::set<std::string> unsupported;           // entry patterns no decode can judge
-    std::vector<std::string> tests;              // "pattern password" per test decode
-    std::vector<std::string> unpackedWith;       // the password of each real run
+    std::set<std::string> damaged;          // entry patterns the right password fails the CRC of
+    std::vector<std::string> tests;         // "pattern password" per test decode
+    std::vector<std::string> unpackedWith;  // the password of each real run
 
     void SetOnProgress(ProgressHandler handler) override {
         progress_ = handler;
@@ -74,6 +76,9 @@ class PasswordArchiver : public ScriptedArchiver {
         else if (password != secrets[path_])
             report_({ReportOrigin::Engine, kPasswordWrong, ReportSeverity::Error,
                      "Falsches Passwort; Eintrag übersprungen"});
+        else if (damaged.count(patterns.front()) != 0)
+            report_({ReportOrigin::Engine, kCrcError, ReportSeverity::Error,
+                     "CRC-Fehler; falsches Passwort?"});
         else
             passed_ = 1;
     }
@@ -331,6 +336,29 @@ TEST_F(PasswordSearchTest, AnEntryThatCannotJudgeIsPassedForTheNextOne) {
               (std::vector<std::string>{"a.bin falsch", "b.txt falsch", "b.txt richtig"}));
 }
 
+TEST_F(PasswordSearchTest, ADamagedTestEntryDoesNotHideTheRightPassword) {
+    archiver.scripts[src("a.zip")].entries = {entry("a.bin", true, 10), entry("b.txt", true, 20),
+                                              entry("c.txt", true, 30)};
+    archiver.secrets[src("a.zip")] = "richtig";
+    archiver.damaged = {"a.bin"};
+    settings.passwords = {"falsch", "richtig", "danach"};
+    BatchResult result = run({"a.zip"});
+    EXPECT_EQ(result.archives[0].state, ArchiveState::Unpacked);
+    // The damaged entry still judges the later candidates: only "richtig" went on.
+    EXPECT_EQ(archiver.tests,
+              (std::vector<std::string>{"a.bin falsch", "a.bin richtig", "b.txt richtig"}));
+    EXPECT_EQ(archiver.unpackedWith, std::vector<std::string>{"richtig"});
+
+    // Damaged on every entry it may be tried on: no password fits.
+    archiver.tests.clear();
+    archiver.unpackedWith.clear();
+    archiver.damaged = {"a.bin", "b.txt", "c.txt"};
+    settings.passwords = {"richtig"};
+    EXPECT_EQ(run({"a.zip"}).archives[0].state, ArchiveState::Failed);
+    EXPECT_EQ(archiver.tests.size(), 3u);
+    EXPECT_TRUE(archiver.unpackedWith.empty());
+}
+
 TEST_F(PasswordSearchTest, NoEntryThatCanJudgeUnpacksWithTheFirstCandidateAndWarns) {
     archiver.scripts[src("a.zip")].entries = {entry("a.bin", true), entry("b.bin", true)};
     archiver.unsupported = {"a.bin", "b.bin"};
@@ -390,12 +418,12 @@ TEST(JudgeProbe, TellsAWrongPasswordFromAnEntryThatCannotSay) {
     const std::vector<Row> rows = {
         {{}, 1, 1, ProbeVerdict::Opens},
         {{engine(0x4000 | 41, ReportSeverity::Warning)}, 1, 1, ProbeVerdict::Opens},
-        {{engine(22)}, 1, 0, ProbeVerdict::Rejected},  // none given
-        {{engine(23)}, 1, 0, ProbeVerdict::Rejected},  // check byte, verifier
-        {{engine(24)}, 1, 0, ProbeVerdict::Rejected},  // does not decode
-        {{engine(25)}, 1, 0, ProbeVerdict::Rejected},  // CRC
-        {{engine(26)}, 1, 0, ProbeVerdict::Rejected},  // authentication
-        {{engine(27)}, 1, 0, ProbeVerdict::Rejected},  // size
+        {{engine(22)}, 1, 0, ProbeVerdict::Rejected},         // none given
+        {{engine(23)}, 1, 0, ProbeVerdict::Rejected},         // check byte, verifier
+        {{engine(24)}, 1, 0, ProbeVerdict::Damaged},          // does not decode
+        {{engine(0x200 | 25)}, 1, 0, ProbeVerdict::Damaged},  // CRC
+        {{engine(26)}, 1, 0, ProbeVerdict::Damaged},          // authentication
+        {{engine(27)}, 1, 0, ProbeVerdict::Damaged},          // size
         {{engine(20)}, 1, 0, ProbeVerdict::Undecidable},
         {{engine(21)}, 1, 0, ProbeVerdict::Undecidable},
         {{engine(28)}, 1, 0, ProbeVerdict::Undecidable},
