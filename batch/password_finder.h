@@ -83,7 +83,8 @@ bool hasEncryptedEntry(const std::vector<ZipDirEntry>& entries);
 
 // A pattern the engine matches against the entry's name that selects this
 // entry: the engine's patterns know only '*' and '?' and no escape, so '*',
-// '?' and '\' (the component's folder separator, '/' in the engine) become
+// '?' and '\' (a folder separator in names from DOS and Windows hosts, which
+// the engine turns into '/') become
 // '?'. So does each non-ASCII character (one '?' per UTF-8 sequence): the
 // component and the engine each guess the code page of a name without the
 // UTF-8 flag, and two guesses among single-byte pages still agree on the

@@ -177,6 +177,59 @@ TEST_F(PasswordProgramTest, ThreePasswordsFromOneFileAndAMissingOneFailsOnlyItsA
     expectNoPassword(json, "the JSON lines");
 }
 
+// Hostile cases: names the engine's patterns would take for wildcards, and a
+// damaged entry that the right password fails the CRC of.
+TEST_F(PasswordProgramTest, WildcardNamesAndADamagedEntryDoNotMisleadTheCheck) {
+    dir.file("wild/ordner/a*b.txt", "stern\n");  // the smallest: the one tested
+    dir.file("wild/ordner/a?b.txt", "frage, etwas länger\n");
+    dir.file("wild/ordner/[x]b.txt", "klammer, noch etwas länger\n");
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "wild") + " && zip -q -P " + shellQuoted(kAlpha) +
+                      " " + shellQuoted(dir / "src/wild.zip") +
+                      " 'ordner/a*b.txt' 'ordner/a?b.txt' 'ordner/[x]b.txt'"));
+    // Two passwords in one archive: "a*b.txt" (alpha, the one tested) would
+    // select "a-lang-b.txt" (beta) too as a pattern of its own.
+    dir.file("mixed/a*b.txt", "stern\n");
+    dir.file("mixed/a-lang-b.txt", "anderes Passwort, länger\n");
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "mixed") + " && zip -q -P " + shellQuoted(kAlpha) +
+                      " " + shellQuoted(dir / "src/gemischt.zip") + " 'a*b.txt' && zip -q -P " +
+                      shellQuoted(kBeta) + " " + shellQuoted(dir / "src/gemischt.zip") +
+                      " a-lang-b.txt"));
+    dir.file("data/gross.txt", std::string(300, 'X'));
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q -0 -P " +
+                      shellQuoted(kAlpha) + " " + shellQuoted(dir / "src/kaputt.zip") +
+                      " bericht.txt gross.txt"));
+    // One byte of bericht.txt's (stored, encrypted) data flipped.
+    ASSERT_TRUE(
+        shell("python3 -c 'import struct,sys,zipfile\n"
+              "p=sys.argv[1]; d=bytearray(open(p,\"rb\").read())\n"
+              "h=zipfile.ZipFile(p).getinfo(\"bericht.txt\").header_offset\n"
+              "n,e=struct.unpack(\"<HH\",d[h+26:h+30]); d[h+30+n+e+12+3]^=0x55\n"
+              "open(p,\"wb\").write(d)' " +
+              shellQuoted(dir / "src/kaputt.zip")));
+    const std::string file = passwordFile(std::string(kWrong) + "\n" + kAlpha + "\n");
+    ProgramRun run =
+        runShell(std::string(RAVELBOX_PROGRAM) + " -q --batch " + shellQuoted(dir / "src") +
+                 " -d " + shellQuoted(dir / "out") + " --password-file " + shellQuoted(file));
+    EXPECT_EQ(readAll(out("wild/ordner/a*b.txt")), "stern\n");
+    // The tested entry was found by its pattern (a folder's '/' is '\\' in
+    // the component): the check decided, nothing was taken unchecked.
+    EXPECT_EQ(run.out.find("vorab pr"), std::string::npos) << run.out;
+    EXPECT_EQ(readAll(out("wild/ordner/a?b.txt")), "frage, etwas länger\n");
+    EXPECT_EQ(readAll(out("wild/ordner/[x]b.txt")), "klammer, noch etwas länger\n");
+    EXPECT_EQ(readAll(out("gemischt/a*b.txt")), "stern\n");
+    EXPECT_NE(run.out.find("gemischt.zip: Fehler 23: a-lang-b.txt: Falsches Passwort"),
+              std::string::npos)
+        << run.out;
+    // The damaged entry fails as damaged, the rest is unpacked with the password.
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out.find("kein passendes Passwort"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("kaputt.zip: Fehler 25: bericht.txt: CRC-Fehler"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(readAll(out("kaputt/gross.txt")), std::string(300, 'X'));
+    EXPECT_FALSE(fs::exists(out("kaputt/bericht.txt")));
+    expectNoPassword(run.out, "the output");
+}
+
 TEST_F(PasswordProgramTest, AnUnreadablePasswordFileIsAUsageErrorNamingIt) {
     zipCrypto("a.zip", kAlpha);
     ProgramRun missing =
