@@ -92,7 +92,7 @@ std::string entryPattern(const std::string& componentName) {
     return pattern;
 }
 
-ProbeVerdict judgeProbe(const std::vector<ZipReport>& reports, int started, int passed) {
+ProbeVerdict judgeProbe(const std::vector<ZipReport>& reports, int passed) {
     bool undecidable = false;
     for (const ZipReport& report : reports) {
         const int code = report.id & 0xff;
@@ -104,7 +104,7 @@ ProbeVerdict judgeProbe(const std::vector<ZipReport>& reports, int started, int 
         if (report.severity == ReportSeverity::Error)
             undecidable = true;
     }
-    if (undecidable || started == 0 || passed < started)
+    if (undecidable || passed < 1)
         return ProbeVerdict::Undecidable;
     return ProbeVerdict::Opens;
 }
@@ -201,11 +201,8 @@ ProbeVerdict PasswordFinder::tryCandidate(const std::string& password) {
 // here: they are about the check, not about unpacking the archive.
 ProbeVerdict PasswordFinder::probe(const std::string& password, const ZipDirEntry& entry) {
     std::vector<ZipReport> reports;
-    int started = 0;
     archiver_.SetOnReport([&reports](const ZipReport& report) { reports.push_back(report); });
-    archiver_.SetOnProgress([&](ProgressType kind, const std::string&, std::int64_t) {
-        if (kind == ProgressType::FileStarted)
-            ++started;
+    archiver_.SetOnProgress([this](ProgressType, const std::string&, std::int64_t) {
         if (!cancelled_ && observer_.cancelRequested()) {
             cancelled_ = true;
             archiver_.SetCancelRequested(true);
@@ -222,7 +219,7 @@ ProbeVerdict PasswordFinder::probe(const std::string& password, const ZipDirEntr
     archiver_.SetExtrOptions(runOptions_);
     archiver_.SetOnReport(nullptr);
     archiver_.SetOnProgress(nullptr);
-    return judgeProbe(reports, started, passed);
+    return judgeProbe(reports, passed);
 }
 
 PasswordSearch PasswordFinder::accept(const std::string& password, bool checked) {

@@ -92,6 +92,7 @@ bool hasEncryptedEntry(const std::vector<ZipDirEntry>& entries);
 std::string entryPattern(const std::string& componentName);
 
 // How the reports of one test decode judge the password: `reports` of the
-// component and the engine, `started` entries begun, `passed` entries that
-// checked out.
-ProbeVerdict judgeProbe(const std::vector<ZipReport>& reports, int started, int passed);
+// component and the engine, `passed` entries that checked out (none when the
+// pattern met no entry). Entries begun are not counted: the rejoin of a
+// multi-disk set reports its parts as files begun too.
+ProbeVerdict judgeProbe(const std::vector<ZipReport>& reports, int passed);

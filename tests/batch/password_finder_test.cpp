@@ -412,32 +412,32 @@ TEST(JudgeProbe, TellsAWrongPasswordFromAnEntryThatCannotSay) {
     };
     struct Row {
         std::vector<ZipReport> reports;
-        int started, passed;
+        int passed;
         ProbeVerdict verdict;
     };
     const std::vector<Row> rows = {
-        {{}, 1, 1, ProbeVerdict::Opens},
-        {{engine(0x4000 | 41, ReportSeverity::Warning)}, 1, 1, ProbeVerdict::Opens},
-        {{engine(22)}, 1, 0, ProbeVerdict::Rejected},         // none given
-        {{engine(23)}, 1, 0, ProbeVerdict::Rejected},         // check byte, verifier
-        {{engine(24)}, 1, 0, ProbeVerdict::Damaged},          // does not decode
-        {{engine(0x200 | 25)}, 1, 0, ProbeVerdict::Damaged},  // CRC
-        {{engine(26)}, 1, 0, ProbeVerdict::Damaged},          // authentication
-        {{engine(27)}, 1, 0, ProbeVerdict::Damaged},          // size
-        {{engine(20)}, 1, 0, ProbeVerdict::Undecidable},
-        {{engine(21)}, 1, 0, ProbeVerdict::Undecidable},
-        {{engine(28)}, 1, 0, ProbeVerdict::Undecidable},
-        {{engine(2)}, 0, 0, ProbeVerdict::Undecidable},
+        {{}, 1, ProbeVerdict::Opens},
+        {{engine(0x4000 | 41, ReportSeverity::Warning)}, 1, ProbeVerdict::Opens},
+        {{}, 2, ProbeVerdict::Opens},                           // the pattern met two
+        {{engine(22)}, 0, ProbeVerdict::Rejected},              // none given
+        {{engine(23)}, 0, ProbeVerdict::Rejected},              // check byte, verifier
+        {{engine(23)}, 1, ProbeVerdict::Rejected},              // one of two entries
+        {{engine(24)}, 0, ProbeVerdict::Damaged},               // does not decode
+        {{engine(0x200 | 25)}, 0, ProbeVerdict::Damaged},       // CRC
+        {{engine(26)}, 0, ProbeVerdict::Damaged},               // authentication
+        {{engine(27)}, 0, ProbeVerdict::Damaged},               // size
+        {{engine(20)}, 0, ProbeVerdict::Undecidable},           // method
+        {{engine(21)}, 0, ProbeVerdict::Undecidable},           // encryption
+        {{engine(28)}, 0, ProbeVerdict::Undecidable},           // local header
+        {{engine(2)}, 0, ProbeVerdict::Undecidable},            // archive unreadable
+        {{engine(20), engine(23)}, 0, ProbeVerdict::Rejected},  // a wrong one still says so
         {{{ReportOrigin::Component, 23, ReportSeverity::Error, "x"}},
-         1,
          0,
-         ProbeVerdict::Undecidable},            // a component id is no engine code
-        {{}, 0, 0, ProbeVerdict::Undecidable},  // the pattern met no entry
-        {{}, 2, 1, ProbeVerdict::Undecidable},
+         ProbeVerdict::Undecidable},         // a component id is no engine code
+        {{}, 0, ProbeVerdict::Undecidable},  // the pattern met no entry
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(judgeProbe(rows[i].reports, rows[i].started, rows[i].passed), rows[i].verdict)
-            << "row " << i;
+        EXPECT_EQ(judgeProbe(rows[i].reports, rows[i].passed), rows[i].verdict) << "row " << i;
 }
 
 TEST(WipeSecret, OverwritesTheBytesAndEmptiesTheText) {

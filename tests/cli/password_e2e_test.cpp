@@ -230,6 +230,25 @@ TEST_F(PasswordProgramTest, WildcardNamesAndADamagedEntryDoNotMisleadTheCheck) {
     expectNoPassword(run.out, "the output");
 }
 
+// A split set is rejoined for each check; its parts must not blur the verdict.
+TEST_F(PasswordProgramTest, AnEncryptedSplitSetIsCheckedLikeOneArchive) {
+    std::string noise;
+    for (unsigned i = 0; i < 200 * 1024; ++i)
+        noise += static_cast<char>((i * 7919u + i / 5) & 0xffu);
+    dir.file("data/noise.bin", noise);
+    ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -q -0 -s 64k -P " +
+                      shellQuoted(kBeta) + " " + shellQuoted(dir / "src/set.zip") +
+                      " bericht.txt noise.bin"));
+    const std::string file = passwordFile(std::string(kWrong) + "\n" + kBeta + "\n");
+    ProgramRun run =
+        runShell(std::string(RAVELBOX_PROGRAM) + " --batch " + shellQuoted(dir / "src") + " -d " +
+                 shellQuoted(dir / "out") + " --password-file " + shellQuoted(file));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("vorab pr"), std::string::npos) << run.out;
+    EXPECT_EQ(readAll(out("set/noise.bin")), noise);
+    EXPECT_EQ(readAll(out("set/bericht.txt")), "Bericht 2025\n");
+}
+
 TEST_F(PasswordProgramTest, AnUnreadablePasswordFileIsAUsageErrorNamingIt) {
     zipCrypto("a.zip", kAlpha);
     ProgramRun missing =
