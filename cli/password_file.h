@@ -1,11 +1,17 @@
 // --password-file: one password per line, read into memory only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+// The largest password file read: a bigger one is a mistake (a device or a
+// wrong file named), not a list of passwords.
+inline constexpr std::size_t kPasswordFileLimit = 1024 * 1024;
+
 struct PasswordFile {
     bool read = false;                   // false: the file could not be read
+    bool tooLarge = false;               // more than kPasswordFileLimit bytes
     bool othersCanRead = false;          // group or others may read it
     std::vector<std::string> passwords;  // in file order; empty lines left out
 };

@@ -64,6 +64,16 @@ TEST(PasswordFileReading, TellsUnreadableFilesAndOpenPermissions) {
     }
     EXPECT_FALSE(readPasswordFile(dir / "fehlt.txt").read);
     EXPECT_FALSE(readPasswordFile(dir.path()).read) << "a folder is no password file";
+    // A named pipe nobody writes to reads as empty instead of blocking.
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PasswordFile pipe = readPasswordFile(fifo);
+    EXPECT_TRUE(pipe.read);
+    EXPECT_TRUE(pipe.passwords.empty());
+    // A device or a wrong file named: refused past the limit.
+    PasswordFile zeros = readPasswordFile("/dev/zero");
+    EXPECT_FALSE(zeros.read);
+    EXPECT_TRUE(zeros.tooLarge);
 
     // Larger than one read: every line arrives whole.
     std::string many;
