@@ -12,7 +12,7 @@
 
 bool unpackedCleanly(const ArchiveResult& archive, bool cancelled,
                      const std::vector<ZipDirEntry>& entries, const EntryPlacement& placement,
-                     std::time_t started) {
+                     const struct timespec& started) {
     if (cancelled || archive.failedEntries > 0)
         return false;
     if (archive.state != ArchiveState::Unpacked &&
@@ -21,7 +21,7 @@ bool unpackedCleanly(const ArchiveResult& archive, bool cancelled,
     const bool anyError =
         std::any_of(archive.reports.begin(), archive.reports.end(),
                     [](const ArchiveReport& r) { return r.severity == ReportSeverity::Error; });
-    return !anyError && targetHoldsEntries(entries, placement, started);
+    return !anyError && targetHoldsEntries(entries, placement, &started);
 }
 
 std::vector<std::string> removeArchiveParts(const std::string& sourceFolder, AfterSuccess how,

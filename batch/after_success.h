@@ -14,11 +14,11 @@
 
 // True when `archive` (not cancelled) unpacked without an error or a lost
 // entry, and the target holds every one of `entries`: a file written since
-// `started` needs the entry's size, one that was there before its size and
-// time as well.
+// `started` (fileClockNow) needs the entry's size, one that was there before
+// its size and time as well.
 bool unpackedCleanly(const ArchiveResult& archive, bool cancelled,
                      const std::vector<ZipDirEntry>& entries, const EntryPlacement& placement,
-                     std::time_t started);
+                     const struct timespec& started);
 
 // Moves every part (named relative to `sourceFolder`) to the trash or
 // deletes it, as `how` says, and notes in `archive` what was removed. A part

@@ -98,5 +98,5 @@ class BatchExtractor {
     bool extracting_ = false;
     bool cancelled_ = false;
     bool engineMissing_ = false;
-    std::time_t archiveStarted_ = 0;  // when the current archive began, for removing it
+    struct timespec archiveStarted_ {};  // when the current archive began, for removing it
 };

@@ -33,7 +33,7 @@ void BatchExtractor::unpackWithOptions(const BatchSettings& settings, const Batc
     const std::vector<ZipDirEntry> entries = archiver_.Entries();
     if (settings.skipDone && skipWhenDone(settings, item, entries, number, count))
         return;
-    archiveStarted_ = std::time(nullptr);
+    archiveStarted_ = fileClockNow();
     if (settings.layout == TargetLayout::Smart) {
         unpackSmart(settings, item, entries, number, count);
         return;

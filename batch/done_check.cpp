@@ -33,14 +33,22 @@ bool sameTime(const ZipDirEntry& entry, const struct stat& info) {
     return stored == 0 || std::labs(static_cast<long>(info.st_mtime - stored)) <= kTimeSlack;
 }
 
-bool entryIsThere(const ZipDirEntry& entry, const struct stat& info, std::time_t writtenSince) {
+bool changedSince(const struct stat& info, const struct timespec* since) {
+    if (since == nullptr)
+        return false;
+    return info.st_ctim.tv_sec > since->tv_sec ||
+           (info.st_ctim.tv_sec == since->tv_sec && info.st_ctim.tv_nsec >= since->tv_nsec);
+}
+
+bool entryIsThere(const ZipDirEntry& entry, const struct stat& info,
+                  const struct timespec* writtenSince) {
     if (!sameKind(entry, info))
         return false;
     if (S_ISDIR(info.st_mode))
         return true;
     if (static_cast<std::uint64_t>(info.st_size) != entry.UncompressedSize)
         return false;
-    if (writtenSince != 0 && info.st_ctime >= writtenSince)
+    if (changedSince(info, writtenSince))
         return true;
     return sameTime(entry, info);
 }
@@ -71,8 +79,14 @@ std::time_t dosTime(std::uint16_t date, std::uint16_t time) {
     return value == static_cast<std::time_t>(-1) ? 0 : value;
 }
 
+struct timespec fileClockNow() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
 bool targetHoldsEntries(const std::vector<ZipDirEntry>& entries, const EntryPlacement& placement,
-                        std::time_t writtenSince) {
+                        const struct timespec* writtenSince) {
     if (placement.rootFd < 0)
         return false;
     bool any = false;

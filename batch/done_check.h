@@ -33,13 +33,16 @@ std::time_t dosTime(std::uint16_t date, std::uint16_t time);
 // True when every entry is there: folders as folders; files and links of
 // the same kind, the same size and, where a date is stored, a modification
 // time within 2 seconds of it (the MS-DOS time's resolution). A file whose
-// status changed at or after `writtenSince` (non-zero) was written by this
+// status changed at or after `writtenSince` (when given) was written by this
 // run and needs the same size only: the engine checked its content, and it
 // gave it the time of an extra field that can lie hours from the MS-DOS
 // time of an archive made in another time zone. False for an archive
 // without any entry that is written somewhere.
 bool targetHoldsEntries(const std::vector<ZipDirEntry>& entries, const EntryPlacement& placement,
-                        std::time_t writtenSince = 0);
+                        const struct timespec* writtenSince = nullptr);
+
+// Now, by the clock the file systems stamp their times with.
+struct timespec fileClockNow();
 
 // The names of the entries (with '/' between folders) that exist already under the
 // placement: the files a run would meet. Folders that exist as folders are

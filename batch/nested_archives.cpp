@@ -36,15 +36,6 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// Opens each folder of `parts` (all but the last) below `root`, never
-// following a link; the folder of the last part.
-TargetFolder folderOf(const TargetFolder& root, const std::vector<std::string>& parts) {
-    TargetFolder folder = TargetFolder::openChild(root, ".");
-    for (std::size_t i = 0; i + 1 < parts.size() && folder.ok(); ++i)
-        folder = TargetFolder::openChild(folder, parts[i]);
-    return folder;
-}
-
 }  // namespace
 
 NestedArchives::NestedArchives(BatchArchiver& archiver, Hooks hooks, int depth,
@@ -114,9 +105,16 @@ int NestedArchives::unpackOne(const TargetFolder& folder, const std::string& sho
             slash = path.size();
         parts.push_back(path.substr(start, slash - start));
     }
-    const TargetFolder parent = folderOf(folder, parts);
+    // Each folder on the way is opened without following a link.
+    const TargetFolder* parent = &folder;
+    TargetFolder opened;
+    for (std::size_t i = 0; i + 1 < parts.size() && parent->ok(); ++i) {
+        TargetFolder next = TargetFolder::openChild(*parent, parts[i]);
+        opened = std::move(next);
+        parent = &opened;
+    }
     const std::string stem = safeFolderName(parts.back().substr(0, parts.back().size() - 4)).name;
-    const TargetFolder inner = TargetFolder::openChild(parent, stem);
+    const TargetFolder inner = TargetFolder::openChild(*parent, stem);
     if (!inner.ok()) {
         hooks_.report(ReportSeverity::Error, "Zielverzeichnis " + quoted(inner.path()) +
                                                  " kann nicht benutzt werden: " + inner.reason());

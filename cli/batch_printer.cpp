@@ -108,12 +108,6 @@ std::string batchSummary(const BatchResult& result) {
         text.append(clitext::kCancelledArchive)
             .append(namesIn(result, ArchiveState::Stopped))
             .append("\n");
-    for (const ArchiveResult& archive : result.archives)
-        if (!archive.removedParts.empty())
-            text.append(printable(archive.name, false))
-                .append(": ")
-                .append(removedPartsLine(archive))
-                .append("\n");
     const int skipped = result.count(ArchiveState::Skipped);
     if (skipped > 0)
         text.append(archiveCount(skipped)).append(clitext::kSkipped).append("\n");
