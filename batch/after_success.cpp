@@ -1,6 +1,7 @@
 // Removing an archive after it unpacked cleanly: see after_success.h.
 #include "batch/after_success.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,20 @@ bool unpackedCleanly(const ArchiveResult& archive, bool cancelled,
         std::any_of(archive.reports.begin(), archive.reports.end(),
                     [](const ArchiveReport& r) { return r.severity == ReportSeverity::Error; });
     return !anyError && targetHoldsEntries(entries, placement, &started);
+}
+
+std::string changedPart(const std::string& sourceFolder, const std::vector<std::string>& parts,
+                        const struct timespec& started) {
+    const std::string folder = trailingbackslash(sourceFolder, true);
+    for (const std::string& part : parts) {
+        struct stat info {};
+        if (::lstat((folder + part).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return part;
+        if (info.st_ctim.tv_sec > started.tv_sec ||
+            (info.st_ctim.tv_sec == started.tv_sec && info.st_ctim.tv_nsec > started.tv_nsec))
+            return part;
+    }
+    return {};
 }
 
 std::vector<std::string> removeArchiveParts(const std::string& sourceFolder, AfterSuccess how,

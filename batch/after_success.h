@@ -20,6 +20,12 @@ bool unpackedCleanly(const ArchiveResult& archive, bool cancelled,
                      const std::vector<ZipDirEntry>& entries, const EntryPlacement& placement,
                      const struct timespec& started);
 
+// The first part (named relative to `sourceFolder`) that changed since
+// `started`, or is gone: the run itself replaced it (an archive unpacked
+// over itself with overwrite on). Empty when every part is as it was.
+std::string changedPart(const std::string& sourceFolder, const std::vector<std::string>& parts,
+                        const struct timespec& started);
+
 // Moves every part (named relative to `sourceFolder`) to the trash or
 // deletes it, as `how` says, and notes in `archive` what was removed. A part
 // that cannot be removed gives a warning text naming it (returned), and the

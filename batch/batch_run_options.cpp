@@ -168,6 +168,14 @@ void BatchExtractor::removeWhenClean(const BatchSettings& settings,
                   "geschrieben oder ist unverändert vorhanden");
         return;
     }
+    const std::string changed =
+        changedPart(settings.sourceFolder, current_->parts, archiveStarted_);
+    if (!changed.empty()) {
+        addReport(ReportSeverity::Warning,
+                  "Die Zip-Datei bleibt erhalten: " + quoted(changed) +
+                      " wurde während des Entpackens verändert oder entfernt");
+        return;
+    }
     for (const std::string& warning :
          removeArchiveParts(settings.sourceFolder, settings.afterSuccess, *current_))
         addReport(ReportSeverity::Warning, warning);

@@ -81,7 +81,7 @@ std::time_t dosTime(std::uint16_t date, std::uint16_t time) {
 
 struct timespec fileClockNow() {
     struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    ::clock_gettime(CLOCK_REALTIME, &now);
     return now;
 }
 

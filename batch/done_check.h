@@ -41,7 +41,9 @@ std::time_t dosTime(std::uint16_t date, std::uint16_t time);
 bool targetHoldsEntries(const std::vector<ZipDirEntry>& entries, const EntryPlacement& placement,
                         const struct timespec* writtenSince = nullptr);
 
-// Now, by the clock the file systems stamp their times with.
+// Now, to the nanosecond. File systems stamp times from a clock that may lag
+// it by a tick: a file written just after may look older (then it is judged
+// by its time as well, the safe side), one written before never looks newer.
 struct timespec fileClockNow();
 
 // The names of the entries (with '/' between folders) that exist already under the

@@ -393,6 +393,8 @@ class Parser {
             result_.error = clitext::kTwoModes;
         } else if (o.dryRun && o.testOnly) {
             result_.error = clitext::kDryRunAndTest;
+        } else if (o.testOnly && o.afterSuccess != AfterSuccess::Keep) {
+            result_.error = clitext::kTestAndRemove;
         } else if (batch_) {
             o.mode = CliMode::Batch;
             o.sources.insert(o.sources.end(), operands_.begin(), operands_.end());

@@ -18,6 +18,8 @@ inline constexpr const char* kBadLayout =
 inline constexpr const char* kTrashAndDelete =
     "--trash-after und --delete-after schließen einander aus.";
 inline constexpr const char* kDryRunAndTest = "--dry-run und --test schließen einander aus.";
+inline constexpr const char* kTestAndRemove =
+    "--test entpackt nichts: --trash-after und --delete-after gehen damit nicht.";
 inline constexpr const char* kBadNestedDepth = "Ungültige Schachteltiefe (0 bis 16): ";
 inline constexpr const char* kBadNestedLimit =
     "Ungültige Grenze für verschachtelte Archive (Bytes, auch mit K, M, G, T; größer als 0): ";

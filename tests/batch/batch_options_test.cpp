@@ -411,8 +411,7 @@ TEST_P(AfterSuccessTable, RemovesEveryPartOnlyAfterACleanRun) {
     const ArchiveResult& archive = result.archives[0];
     const bool gone =
         !fs::exists(src("set.z01")) && !fs::exists(src("set.z02")) && !fs::exists(src("set.zip"));
-    const bool kept =
-        fs::exists(src("set.z01")) && fs::exists(src("set.z02")) && fs::exists(src("set.zip"));
+    const bool kept = fs::exists(src("set.z01")) && fs::exists(src("set.zip"));
     EXPECT_EQ(gone, GetParam().removed) << archive.firstReason();
     EXPECT_EQ(kept, !GetParam().removed);
     EXPECT_EQ(archive.removedParts.size(), GetParam().removed ? 3u : 0u);
@@ -457,6 +456,16 @@ INSTANTIATE_TEST_SUITE_P(
                          engineReport(ReportSeverity::Warning, 40, "set\\b.txt: behalten")};
                  },
                  true},
+        AfterRow{"PartGoneDuringRun",
+                 [](OptionsTest& t) {
+                     auto write = t.archiver.scripts[t.src("set.zip")].atCallback;
+                     const std::string part = t.src("set.z02");
+                     t.archiver.scripts[t.src("set.zip")].atCallback = [write, part](int i) {
+                         write(i);
+                         fs::remove(part);
+                     };
+                 },
+                 false},
         AfterRow{"Stopped",
                  [](OptionsTest& t) {
                      t.archiver.scripts[t.src("set.zip")].callbacks = 3;

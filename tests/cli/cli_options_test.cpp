@@ -281,13 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_TRUE(o.dryRun && o.skipDone);
                          EXPECT_EQ(o.afterSuccess, AfterSuccess::Trash);
                      }},
-        RunOptionRow{"TestAndDelete",
-                     {"--test", "--delete-after", "--delete-after"},
+        RunOptionRow{"TestAndDeleteTwice",
+                     {"--skip-done", "--delete-after", "--delete-after"},
                      "",
                      [](const CliOptions& o) {
-                         EXPECT_TRUE(o.testOnly);
+                         EXPECT_TRUE(o.skipDone);
                          EXPECT_EQ(o.afterSuccess, AfterSuccess::Delete);
                      }},
+        RunOptionRow{"Test", {"--test"}, "", [](const CliOptions& o) { EXPECT_TRUE(o.testOnly); }},
         RunOptionRow{"NestedWithUnits",
                      {"--nested", "3", "--nested-limit=2G"},
                      "",
@@ -304,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "--trash-after und --delete-after",
                      {}},
         RunOptionRow{"DryRunAndTest", {"--test", "--dry-run"}, "--dry-run und --test", {}},
+        RunOptionRow{"TestAndTrash", {"--trash-after", "--test"}, "--test entpackt nichts", {}},
         RunOptionRow{"NestedTooDeep", {"--nested=17"}, "Ungültige Schachteltiefe", {}},
         RunOptionRow{"NestedNegative", {"--nested=-1"}, "Ungültige Schachteltiefe", {}},
         RunOptionRow{"NestedLimitZero", {"--nested-limit=0"}, "Ungültige Grenze", {}},
