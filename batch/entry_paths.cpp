@@ -12,6 +12,12 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+// "C:" and the like: a drive letter, which the engine refuses at the front.
+bool startsWithDrive(const std::string& part) {
+    return part.size() >= 2 && part[1] == ':' &&
+           ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
+}
+
 std::uint32_t unixMode(const ZipDirEntry& entry) {
     return entry.ExternalAttributes >> 16;
 }
@@ -21,6 +27,8 @@ std::uint32_t unixMode(const ZipDirEntry& entry) {
 std::vector<std::string> entryParts(const ZipDirEntry& entry, bool folderNames) {
     std::vector<std::string> parts;
     const std::string& name = entry.FileName;
+    if (name.empty() || isSeparator(name.front()) || name.find('\0') != std::string::npos)
+        return parts;  // absolute or cut short: the engine refuses it
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = start;
@@ -28,6 +36,8 @@ std::vector<std::string> entryParts(const ZipDirEntry& entry, bool folderNames) 
             ++end;
         const std::string part = name.substr(start, end - start);
         if (part == "..")
+            return {};
+        if (parts.empty() && startsWithDrive(part))
             return {};
         if (!part.empty() && part != ".")
             parts.push_back(part);

@@ -12,8 +12,8 @@
 // the separators ('\' as the component gives them, and '/'), empty and "."
 // components dropped; with `folderNames` off only the last one (the engine
 // then writes every file straight into the target). Empty for a name that
-// leaves no component ("./", "/"), and for a name with a ".." component,
-// which the engine refuses.
+// leaves no component ("./"), and for the names the engine refuses: one
+// beginning with a separator or a drive letter, or with a ".." component.
 std::vector<std::string> entryParts(const ZipDirEntry& entry, bool folderNames);
 
 // The components joined with '/'.
