@@ -117,7 +117,7 @@ void BatchExtractor::unpackSmart(const BatchSettings& settings, const BatchItem&
         addReport(ReportSeverity::Warning, "Der Name " + quoted(item.folderStem) +
                                                " taugt nicht als Ordnername; Zielverzeichnis ist " +
                                                quoted(landed.name));
-    else if (!landed.name.empty() && landed.name != landed.wanted)
+    else if (!landed.empty && landed.name != landed.wanted)
         addReport(ReportSeverity::Warning, quoted(landed.wanted) +
                                                " ist schon vorhanden; das Ergebnis heißt " +
                                                quoted(landed.name));

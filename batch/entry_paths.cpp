@@ -18,6 +18,16 @@ bool startsWithDrive(const std::string& part) {
            ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
 }
 
+// The engine writes control characters of a name as '_'.
+std::string withoutControls(std::string part) {
+    for (char& c : part) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            c = '_';
+    }
+    return part;
+}
+
 std::uint32_t unixMode(const ZipDirEntry& entry) {
     return entry.ExternalAttributes >> 16;
 }
@@ -40,7 +50,7 @@ std::vector<std::string> entryParts(const ZipDirEntry& entry, bool folderNames) 
         if (parts.empty() && startsWithDrive(part))
             return {};
         if (!part.empty() && part != ".")
-            parts.push_back(part);
+            parts.push_back(withoutControls(part));
         start = end + 1;
     }
     if (!folderNames && parts.size() > 1)

@@ -11,7 +11,8 @@
 // The components of the entry's path below the target: the name split at
 // the separators ('\' as the component gives them, and '/'), empty and "."
 // components dropped; with `folderNames` off only the last one (the engine
-// then writes every file straight into the target). Empty for a name that
+// then writes every file straight into the target); control characters
+// become '_' as the engine writes them. Empty for a name that
 // leaves no component ("./"), and for the names the engine refuses: one
 // beginning with a separator or a drive letter, or with a ".." component.
 std::vector<std::string> entryParts(const ZipDirEntry& entry, bool folderNames);

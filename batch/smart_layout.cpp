@@ -143,6 +143,7 @@ SmartResult SmartStaging::finish(const TargetFolder& base, const SmartShape& sha
     const std::string basePath = trailingbackslash(base.path(), true);
     const std::vector<std::string> inside = namesIn(folder_.fd(), 2);
     if (inside.empty()) {
+        result.empty = true;
         ::unlinkat(base.fd(), name_.c_str(), AT_REMOVEDIR);
         result.wanted = shape.single ? shape.top : stem;
         result.name = freeName(base.fd(), result.wanted, shape.single && shape.isFile);

@@ -35,6 +35,7 @@ struct SmartResult {
     std::string wanted;        // the name it was meant to have
     std::string name;          // the name it got in the base folder
     bool wholeFolder = false;  // the staging folder itself became the result
+    bool empty = false;        // nothing was written: nothing was moved
     std::string reason;        // why it could not be moved; empty when it was
 };
 

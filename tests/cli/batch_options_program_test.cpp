@@ -45,8 +45,8 @@ std::vector<std::string> treeBelow(const std::string& folder) {
     if (!fs::exists(folder))
         return names;
     for (const auto& item : fs::recursive_directory_iterator(folder))
-        names.push_back(fs::relative(item.path(), folder).string() +
-                        (item.is_directory() ? "/" : ""));
+        names.push_back(item.path().lexically_relative(folder).string() +
+                        (!item.is_symlink() && item.is_directory() ? "/" : ""));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -136,6 +136,36 @@ TEST_F(BatchOptionsProgramTest, SmartLayoutOnArchivesOfThreeTools) {
               (std::vector<std::string>{"a.txt", "eigene.txt", "sub/", "sub/b.txt"}));
     for (const std::string& name : treeBelow(dir / "out"))
         EXPECT_NE(name.rfind(".ravelbox-", 0), 0u) << name;
+}
+
+// Hostile archives under the smart layout: a top folder with a control
+// character lands as the engine writes it; a refused link leaves nothing,
+// not even a "(2)" name beside an existing link; nothing stays hidden.
+TEST_F(BatchOptionsProgramTest, SmartLayoutOnHostileArchives) {
+    const std::string script =
+        "import zipfile\n"
+        "def make(name, entry, data, mode):\n"
+        "    z = zipfile.ZipFile(" +
+        shellQuoted(dir / "src") +
+        " + '/' + name, 'w')\n"
+        "    info = zipfile.ZipInfo(entry)\n"
+        "    info.create_system = 3\n"
+        "    info.external_attr = mode << 16\n"
+        "    z.writestr(info, data)\n"
+        "    z.close()\n"
+        "make('ctrl.zip', 'a\\x1bb/x.txt', 'x', 0o100644)\n"
+        "make('link.zip', 'top', '/etc', 0o120777)\n"
+        "make('up.zip', '../up.txt', 'x', 0o100644)\n";
+    std::ofstream(dir / "make.py") << script;
+    ASSERT_TRUE(shell("python3 " + shellQuoted(dir / "make.py")));
+    dir.folder("out");
+    dir.link("/etc", "out/top");
+
+    ProgramRun run = ravelbox("--layout smart");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_FALSE(contains(run.out, "(2)")) << run.out;
+    EXPECT_EQ(treeBelow(dir / "out"), (std::vector<std::string>{"a_b/", "a_b/x.txt", "top"}));
+    EXPECT_FALSE(fs::exists(dir / "up.txt"));
 }
 
 TEST_F(BatchOptionsProgramTest, SkipDoneResumesOnlyWhatIsMissing) {
