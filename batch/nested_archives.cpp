@@ -91,10 +91,9 @@ int NestedArchives::unpackOne(const TargetFolder& folder, const std::string& sho
     const std::uint64_t bytes = bytesOf(entries);
     if (bytes > left_) {
         hooks_.report(ReportSeverity::Warning,
-                      "Verschachtelte Zip-Datei " + quoted(shown) +
-                          " nicht entpackt: " + std::to_string(bytes) +
-                          " Bytes überschreiten die Grenze von " + std::to_string(budget_) +
-                          " Bytes für verschachtelte Archive (--nested-limit)");
+                      "Verschachtelte Zip-Datei " + quoted(shown) + " nicht entpackt: " +
+                          std::to_string(bytes) + " Bytes überschreiten die Grenze von " +
+                          std::to_string(budget_) + " Bytes für verschachtelte Archive");
         return 0;
     }
     left_ -= bytes;
