@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +16,8 @@
 #include "batch/batch_archiver.h"
 #include "batch/batch_result.h"
 #include "batch/batch_settings.h"
-#include "batch/password_finder.h"
 #include "batch/done_check.h"
+#include "batch/password_finder.h"
 #include "batch/target_folder.h"
 
 // An answer to the question about one existing file under ConflictPolicy::Ask:
