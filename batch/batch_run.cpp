@@ -58,6 +58,7 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
             archiver.UnloadEngine();
             archiver.SetOnReport(nullptr);
             archiver.SetOnProgress(nullptr);
+            archiver.SetOnConflict(nullptr);
         }
     } detach{archiver_};
 
@@ -69,6 +70,13 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
         options.Include(ExtrOptsEnum::ExtrOverWrite);
     archiver_.SetExtrOptions(options);
     archiver_.SetNameEncoding(settings.nameEncoding);
+    archiver_.SetConflictPolicy(settings.conflict);
+    archiver_.SetEntryFilter(settings.skipJunk, settings.excludePatterns);
+    includePatterns_ = settings.includePatterns;
+    conflictAnswers_.reset();
+    archiver_.SetOnConflict([this](const std::string& path) {
+        return conflictAnswers_.answer(observer_, *current_, path);
+    });
     archiver_.SetPassword(settings.passwords.empty() ? std::string() : settings.passwords.front());
     base_ = TargetFolder::openBase(settings.baseFolder);
 
@@ -161,6 +169,7 @@ void BatchExtractor::extractInto(const TargetFolder& folder) {
         return;
     }
     archiver_.SetExtrBaseDir(".");
+    archiver_.SetFSpecArgs(includePatterns_);
     extracting_ = true;
     archiver_.RunExtraction();
     extracting_ = false;

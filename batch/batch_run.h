@@ -14,6 +14,7 @@
 #include "batch/batch_archiver.h"
 #include "batch/batch_result.h"
 #include "batch/batch_settings.h"
+#include "batch/conflict_answers.h"
 #include "batch/target_folder.h"
 
 // An answer to the question about one existing file under ConflictPolicy::Ask:
@@ -80,4 +81,6 @@ class BatchExtractor {
     bool extracting_ = false;
     bool cancelled_ = false;
     bool engineMissing_ = false;
+    std::vector<std::string> includePatterns_;  // handed over before each archive
+    ConflictAnswers conflictAnswers_;
 };
