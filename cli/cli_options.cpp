@@ -28,7 +28,11 @@ enum Option : int {
     Report,
     Encoding,
     MemoryLimit,
-    Json
+    Json,
+    Conflict,
+    SkipJunk,
+    Include,
+    Exclude
 };
 constexpr int kLongBase = 256;
 // getopt's code for an operand when the option string begins with '-'.
@@ -54,6 +58,10 @@ constexpr option kLongOptions[] = {
     {"encoding", required_argument, nullptr, kLongBase + Encoding},
     {"memory-limit", required_argument, nullptr, kLongBase + MemoryLimit},
     {"json", no_argument, nullptr, kLongBase + Json},
+    {"conflict", required_argument, nullptr, kLongBase + Conflict},
+    {"skip-junk", no_argument, nullptr, kLongBase + SkipJunk},
+    {"include", required_argument, nullptr, kLongBase + Include},
+    {"exclude", required_argument, nullptr, kLongBase + Exclude},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -166,6 +174,19 @@ class OptionScanner {
     bool afterDashes_ = false;
 };
 
+// The names of --conflict.
+std::optional<ConflictPolicy> parseConflictPolicy(const std::string& name) {
+    static const std::pair<const char*, ConflictPolicy> kNames[] = {
+        {"skip", ConflictPolicy::Skip},     {"overwrite", ConflictPolicy::Overwrite},
+        {"rename", ConflictPolicy::Rename}, {"rename-existing", ConflictPolicy::RenameExisting},
+        {"newer", ConflictPolicy::Newer},   {"ask", ConflictPolicy::Ask},
+    };
+    for (const auto& [text, policy] : kNames)
+        if (name == text)
+            return policy;
+    return std::nullopt;
+}
+
 std::optional<std::uint64_t> parseMiB(const std::string& text) {
     std::uint64_t value = 0;
     const char* end = text.data() + text.size();
@@ -254,6 +275,15 @@ class Parser {
             case MemoryLimit:
                 applyMemoryLimit(value);
                 break;
+            case Conflict:
+                applyConflict(value);
+                break;
+            case Include:
+                o.includePatterns.push_back(value);
+                break;
+            case Exclude:
+                o.excludePatterns.push_back(value);
+                break;
             default:
                 applyFlag(option);
                 break;
@@ -267,7 +297,9 @@ class Parser {
         else if (option == NoFolderNames)
             o.folderNames = false;
         else if (option == Overwrite)
-            o.overwrite = true;
+            o.conflict = ConflictPolicy::Overwrite;
+        else if (option == SkipJunk)
+            o.skipJunk = true;
         else if (option == Quiet)
             o.quiet = true;
         else if (option == Json)
@@ -279,6 +311,13 @@ class Parser {
             result_.options.nameEncoding = *encoding;
         else
             result_.error = std::string(clitext::kBadEncoding) + value;
+    }
+
+    void applyConflict(const std::string& value) {
+        if (auto policy = parseConflictPolicy(value))
+            result_.options.conflict = *policy;
+        else
+            result_.error = std::string(clitext::kBadConflict) + value;
     }
 
     void applyLayout(const std::string& value) {

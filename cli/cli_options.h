@@ -23,7 +23,8 @@ struct CliOptions {
     bool recurse = false;
     TargetLayout layout = TargetLayout::PerArchive;
     bool folderNames = true;
-    bool overwrite = false;
+    // --conflict (--overwrite is --conflict overwrite): existing files.
+    ConflictPolicy conflict = ConflictPolicy::Skip;
     bool passwordGiven = false;
     std::string password;  // "-" asks for it on the terminal
     bool quiet = false;
@@ -32,7 +33,10 @@ struct CliOptions {
     nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;
     // --memory-limit: MiB the engine may use for one job; 0 keeps its default.
     std::uint64_t memoryLimitMiB = 0;
-    bool json = false;  // --json: machine-readable output on stdout
+    bool json = false;                         // --json: machine-readable output on stdout
+    bool skipJunk = false;                     // --skip-junk
+    std::vector<std::string> includePatterns;  // --include, repeatable
+    std::vector<std::string> excludePatterns;  // --exclude, repeatable
 };
 
 // The outcome of parsing: the options, or the German text of the first
