@@ -31,13 +31,18 @@ _ravelbox() {
                 cp1252 cp932 cp936 cp949 cp950' -- "$cur"))
             return
             ;;
-        -p | --password | --memory-limit)
+        --conflict)
+            COMPREPLY=($(compgen -W 'skip overwrite rename rename-existing newer ask' -- "$cur"))
+            return
+            ;;
+        -p | --password | --memory-limit | --include | --exclude)
             return
             ;;
     esac
 
     local options='--batch --list -r --recurse -d --dest --layout --no-folder-names
-        --overwrite -p --password -q --quiet --report --encoding --memory-limit --json
+        --overwrite --conflict --skip-junk --include --exclude -p --password -q --quiet
+        --report --encoding --memory-limit --json
         -h --help -V --version'
     if [[ ${COMP_WORDS[0]##*/} == ravelbox ]]; then
         options+=' --gui'
