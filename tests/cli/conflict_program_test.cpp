@@ -274,10 +274,13 @@ TEST_F(ConflictProgramTest, AskWithoutATerminalKeepsFilesAndSaysSoOnce) {
     EXPECT_EQ(readAll(dir / "out/z/fresh.txt"), "fresh\n");
 }
 
-// The program on a pseudo-terminal: each question is answered when it
+// Ctrl-C typed on the terminal.
+const std::string kInterrupt = "\x03";
+
+// The program on a pseudo-terminal, its arguments `args`: each question is answered when it
 // shows. Returns the whole terminal output; `status` gets the exit status.
-std::string runOnTerminal(const std::string& command, const std::vector<std::string>& answers,
-                          int& status, int& questions) {
+std::string runOnTerminal(const std::vector<std::string>& args,
+                          const std::vector<std::string>& answers, int& status, int& questions) {
     status = -1;
     questions = 0;
     int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -292,7 +295,12 @@ std::string runOnTerminal(const std::string& command, const std::vector<std::str
         ::dup2(slave, 1);
         ::dup2(slave, 2);
         ::close(master);
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        // Started directly: a shell in between would take the Ctrl-C itself.
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     const std::string prompt = "[u]mbenennen: ";
@@ -317,7 +325,8 @@ std::string runOnTerminal(const std::string& command, const std::vector<std::str
             std::string answer =
                 static_cast<std::size_t>(questions) < answers.size() ? answers[questions] : "n";
             ++questions;
-            answer += "\n";
+            if (answer != kInterrupt)
+                answer += "\n";
             if (::write(master, answer.data(), answer.size()) < 0)
                 break;
         }
@@ -342,9 +351,10 @@ TEST_F(ConflictProgramTest, AskOnATerminalRenamesSkipsAndOverwritesTheRest) {
     int questions = 0;
     // An unknown answer first: asked again. Then rename x, keep y, all for the rest.
     // The sources in this order (a folder's archives come in listing order).
-    const std::string command = program() + " --batch " + shellQuoted(dir / "src/eins.zip") + " " +
-                                shellQuoted(dir / "src/zwei.zip") + " -d " +
-                                shellQuoted(dir / "out") + " --layout base --conflict ask";
+    const std::vector<std::string> command = {
+        program(),    "--batch",   dir / "src/eins.zip", dir / "src/zwei.zip",
+        "-d",         dir / "out", "--layout",           "base",
+        "--conflict", "ask"};
     const std::string output = runOnTerminal(command, {"?", "u", "n", "a"}, status, questions);
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(questions, 4) << output;
@@ -358,6 +368,30 @@ TEST_F(ConflictProgramTest, AskOnATerminalRenamesSkipsAndOverwritesTheRest) {
                                               {"y.txt", "alt y"},
                                               {"z.txt", "neu z"},
                                               {"w.txt", "neu w"}}))
+        << output;
+}
+
+// Ctrl-C at the question: the read ends, this file and the rest of the
+// archive are kept, the run stops after it and nothing more is asked.
+TEST_F(ConflictProgramTest, CtrlCAtTheQuestionKeepsTheRestAndStops) {
+    fs::remove_all(dir / "src");
+    dir.folder("src");
+    python("src/eins.zip", {"x.txt", "neu x", "y.txt", "neu y"});
+    python("src/zwei.zip", {"w.txt", "neu w"});
+    fs::remove_all(dir / "out");
+    for (const char* name : {"x.txt", "y.txt", "w.txt"})
+        dir.file(std::string("out/") + name, std::string("alt ") + name[0]);
+    int status = 0;
+    int questions = 0;
+    const std::vector<std::string> command = {
+        program(),    "--batch",   dir / "src/eins.zip", dir / "src/zwei.zip",
+        "-d",         dir / "out", "--layout",           "base",
+        "--conflict", "ask"};
+    const std::string output = runOnTerminal(command, {kInterrupt}, status, questions);
+    EXPECT_EQ(status, 130) << output;
+    EXPECT_EQ(questions, 1) << output;
+    EXPECT_EQ(filesBelow(dir / "out"),
+              (Files{{"x.txt", "alt x"}, {"y.txt", "alt y"}, {"w.txt", "alt w"}}))
         << output;
 }
 
