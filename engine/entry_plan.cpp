@@ -7,6 +7,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "engine/entry_filter.h"
 #include "engine/messages.h"
 
 namespace unpacker {
@@ -60,18 +61,6 @@ bool namesTargetItself(const std::string& name, bool backslashSeparates) {
         }
     }
     return name.find("..") == std::string::npos;
-}
-
-bool selected(const std::string& name, const JobSettings& settings) {
-    if (settings.patterns.empty()) {
-        return true;
-    }
-    for (const std::string& pattern : settings.patterns) {
-        if (matchPattern(pattern, name)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void refuse(EntryPlan& plan, MessageCode code, std::string text) {
@@ -242,7 +231,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
                 }
             }
         }
-        if (!selected(matchName, settings)) {
+        if (!entrySelected(matchName, settings)) {
             continue;
         }
         bool isDirectory = e.isDirectory() || (separates && !name.empty() && name.back() == '\\');

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/conflict_policy.h"
 #include "engine/entry_decoder.h"
 #include "engine/entry_plan.h"
 #include "engine/messages.h"
@@ -30,26 +31,6 @@ constexpr size_t kChunkSize = size_t{1} << 20;
 constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 constexpr size_t kLinkTargetLimit = 4096;
 constexpr unsigned kMaxWorkers = 8;
-
-enum class Decision { Write, Replace, KeepExisting, NotNewer, NoFileToFreshen, FolderInTheWay };
-
-bool newer(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
-}
-
-Decision decide(const JobSettings& settings, const ExistingFile& existing,
-                const struct timespec& entryTime) {
-    if (!existing.exists) {
-        return settings.freshen ? Decision::NoFileToFreshen : Decision::Write;
-    }
-    if (existing.isDirectory) {
-        return Decision::FolderInTheWay;
-    }
-    if (settings.update || settings.freshen) {
-        return newer(entryTime, existing.mtime) ? Decision::Replace : Decision::NotNewer;
-    }
-    return settings.overwrite ? Decision::Replace : Decision::KeepExisting;
-}
 
 struct WorkerEvent {
     enum Type { Bytes, Message, Done };
@@ -110,10 +91,13 @@ class Extraction {
     bool writing() const { return !settings_.test && target_ != nullptr; }
 
     // Calling thread.
-    bool emit(int32_t action, int32_t code, int64_t amount, std::string text);
+    bool emit(int32_t action, int32_t code, int64_t amount, std::string text,
+              int64_t* reply = nullptr);
     void report(const EntryPlan& plan, MessageCode code, const std::string& text);
     void notice(const EntryPlan& plan, const std::string& text);
     void reportDecision(const EntryPlan& plan, Decision decision);
+    Decision decideAtCommit(const EntryPlan& plan, int folder);
+    void reportPlacement(const EntryPlan& plan, const Placement& placed);
     bool waitForTask(size_t task);
     void forward(WorkerEvent& event);
     bool commit(size_t task);
@@ -169,11 +153,12 @@ class Extraction {
     std::vector<size_t> directories_;
 };
 
-bool Extraction::emit(int32_t action, int32_t code, int64_t amount, std::string text) {
+bool Extraction::emit(int32_t action, int32_t code, int64_t amount, std::string text,
+                      int64_t* reply) {
     if (stopped_) {
         return false;
     }
-    Event event{action, code, amount, std::move(text)};
+    Event event{action, code, amount, std::move(text), reply};
     if (!sink_(event)) {
         stopped_ = true;
         stop_.store(true);
@@ -200,7 +185,12 @@ void Extraction::reportDecision(const EntryPlan& plan, Decision decision) {
                    "Datei existiert und wurde behalten (Überschreiben ist aus)");
             break;
         case Decision::NotNewer:
-            notice(plan, "Nicht neuer als die vorhandene Datei; übersprungen");
+            if (settings_.conflictWord) {
+                report(plan, MessageCode::FileExists,
+                       "Datei existiert und wurde behalten (nicht älter als der Eintrag)");
+            } else {
+                notice(plan, "Nicht neuer als die vorhandene Datei; übersprungen");
+            }
             break;
         case Decision::NoFileToFreshen:
             notice(plan, "Keine vorhandene Datei zum Auffrischen; übersprungen");
@@ -210,6 +200,33 @@ void Extraction::reportDecision(const EntryPlan& plan, Decision decision) {
             break;
         default:
             break;
+    }
+}
+
+// Looks at the entry's name once more and decides; under the ask policy the
+// caller is asked now, on the calling thread, and its answer decides.
+Decision Extraction::decideAtCommit(const EntryPlan& plan, int folder) {
+    ExistingFile existing = TargetFolder::inspect(folder, plan.parts.back());
+    Decision decision = decide(settings_, existing, plan.mtime);
+    if (decision == Decision::Ask) {
+        int64_t answer = static_cast<int64_t>(ConflictPolicy::Skip);
+        emit(UNPACKER_ACTION_CONFLICT, 0, answer, plan.displayName, &answer);
+        decision = decide(settings_, answeredPolicy(answer), existing, plan.mtime);
+        if (decision == Decision::Ask) {
+            decision = Decision::KeepExisting;  // "ask" is no answer
+        }
+    }
+    return decision;
+}
+
+void Extraction::reportPlacement(const EntryPlan& plan, const Placement& placed) {
+    if (!placed.renamedTo.empty()) {
+        report(plan, MessageCode::Renamed,
+               "Datei existiert; umbenannt in \"" + printable(placed.renamedTo) + "\"");
+    }
+    if (!placed.movedAsideTo.empty()) {
+        report(plan, MessageCode::ExistingRenamed,
+               "Vorhandene Datei umbenannt in \"" + printable(placed.movedAsideTo) + "\"");
     }
 }
 
@@ -383,11 +400,9 @@ bool Extraction::commitFile(size_t task, TaskResult& result) {
     const std::string& name = plan.parts.back();
     // Checked again: an earlier entry of the same name may have landed since.
     // Plain overwriting needs no look: a folder in the way fails the rename.
-    Decision decision =
-        plainOverwrite()
-            ? Decision::Replace
-            : decide(settings_, TargetFolder::inspect(result.folder->get(), name), plan.mtime);
-    if (decision != Decision::Write && decision != Decision::Replace) {
+    int folder = result.folder->get();
+    Decision decision = plainOverwrite() ? Decision::Replace : decideAtCommit(plan, folder);
+    if (!decodesEntry(decision)) {
         reportDecision(plan, decision);
         return false;
     }
@@ -396,19 +411,23 @@ bool Extraction::commitFile(size_t task, TaskResult& result) {
                "Die Datei wurde während des Entpackens geändert und behalten");
         return false;
     }
-    bool existed = false;
-    std::string error;
-    bool moved = TargetFolder::commit(result.folder->get(), result.temporary, name,
-                                      decision == Decision::Replace, existed, error);
-    result.temporary.clear();
-    if (!moved) {
-        if (existed) {
+    // The temporary file stays until it is in place: a name taken meanwhile
+    // is retried with the next number; commit() removes what is left.
+    Placement placed =
+        placeEntry(folder, name, decision,
+                   [&](const std::string& to, bool replace, bool& existed, std::string& error) {
+                       return renameInto(folder, result.temporary, to, replace, existed, error);
+                   });
+    if (!placed.ok) {
+        if (placed.existed) {
             reportDecision(plan, Decision::KeepExisting);
         } else {
-            report(plan, MessageCode::WriteError, error);
+            report(plan, MessageCode::WriteError, placed.error);
         }
         return false;
     }
+    result.temporary.clear();
+    reportPlacement(plan, placed);
     return true;
 }
 
@@ -435,23 +454,28 @@ bool Extraction::commitLink(size_t task, const std::string& target) {
         return false;
     }
     const std::string& name = plan.parts.back();
-    Decision decision = decide(settings_, TargetFolder::inspect(folder.get(), name), plan.mtime);
-    if (decision != Decision::Write && decision != Decision::Replace) {
+    Decision decision = decideAtCommit(plan, folder.get());
+    if (!decodesEntry(decision)) {
         reportDecision(plan, decision);
         return false;
     }
-    bool existed = false;
-    if (!TargetFolder::createLink(folder.get(), target, name, decision == Decision::Replace,
-                                  existed, error)) {
-        if (existed) {
+    Placement placed = placeEntry(
+        folder.get(), name, decision,
+        [&](const std::string& to, bool replace, bool& existed, std::string& error) {
+            return TargetFolder::createLink(folder.get(), target, to, replace, existed, error);
+        });
+    if (!placed.ok) {
+        if (placed.existed) {
             reportDecision(plan, Decision::KeepExisting);
         } else {
-            report(plan, MessageCode::WriteError, error);
+            report(plan, MessageCode::WriteError, placed.error);
         }
         return false;
     }
+    const std::string& placedName = placed.renamedTo.empty() ? name : placed.renamedTo;
     struct timespec times[2] = {plan.mtime, plan.mtime};
-    utimensat(folder.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    utimensat(folder.get(), placedName.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    reportPlacement(plan, placed);
     return true;
 }
 
@@ -588,7 +612,7 @@ bool Extraction::prepareFile(size_t task, FolderCache& folders, TaskResult& resu
             ? Decision::Replace
             : decide(settings_, TargetFolder::inspect(folder->get(), plan.parts.back()),
                      plan.mtime);
-    if (decision != Decision::Write && decision != Decision::Replace) {
+    if (!decodesEntry(decision)) {
         result.ok = true;  // the calling thread reports the skip when it commits
         result.folder = std::move(folder);
         return false;
