@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/archive_source.h"
+#include "engine/builtin_stages.h"
 #include "engine/memory_budget.h"
 #include "engine/zip_directory.h"
 
@@ -34,7 +35,9 @@ struct DecodeInput {
     size_t bufferSize = 0;
     uint8_t* input = nullptr;  // scratch space for stored bytes read from the archive
     size_t inputSize = 0;
-    MemoryBudget* budget = nullptr;  // the job's; null: decoders take what they need
+    MemoryBudget* budget = nullptr;   // the job's; null: decoders take what they need
+    const uint8_t* stored = nullptr;  // the entry's stored bytes, when already read
+    ReusedStates* reused = nullptr;   // the worker's decoder states, when it keeps them
 };
 
 DecodeResult decodeEntry(const ZipEntry& entry, const DecodeInput& input, const ChunkSink& sink);
