@@ -50,7 +50,10 @@ size_t openLimit() {
 
 }  // namespace
 
-FolderTable::FolderTable(const TargetFolder& target) : target_(target), openLimit_(openLimit()) {}
+FolderTable::FolderTable(const TargetFolder& target) : FolderTable(target, openLimit()) {}
+
+FolderTable::FolderTable(const TargetFolder& target, size_t openLimit)
+    : target_(target), openLimit_(std::max<size_t>(openLimit, 2)) {}
 
 SharedFd FolderTable::find(const std::string& key) {
     auto it = folders_.find(key);

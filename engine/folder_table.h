@@ -25,6 +25,8 @@ class FolderTable {
     // most 512 and at least 16; the least recently used go first (entries
     // still writing into one keep it open until they finish).
     explicit FolderTable(const TargetFolder& target);
+    // With a limit of its own (tests).
+    FolderTable(const TargetFolder& target, size_t openLimit);
 
     // The folder made of the first `count` parts, opened (and, with
     // `create`, made) level by level from the deepest one already known.

@@ -51,7 +51,8 @@ bool replaceWithUnnamed(int folder, int fd, const std::string& name, bool& exist
 
 }  // namespace
 
-OutputFiles::OutputFiles() : unnamed_(access("/proc/self/fd", X_OK) == 0) {}
+OutputFiles::OutputFiles(bool allowUnnamed)
+    : unnamed_(allowUnnamed && access("/proc/self/fd", X_OK) == 0) {}
 
 bool OutputFiles::create(int folder, mode_t mode, TemporaryFile& file, std::string& error) {
     if (unnamed()) {

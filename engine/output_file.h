@@ -18,9 +18,10 @@ namespace unpacker {
 
 class OutputFiles {
   public:
-    // Unnamed files are used only where a finished one can be linked by
-    // its descriptor (/proc/self/fd), which is looked at once here.
-    OutputFiles();
+    // Unnamed files are used (unless `allowUnnamed` is false) only where a
+    // finished one can be linked by its descriptor (/proc/self/fd), which is
+    // looked at once here.
+    explicit OutputFiles(bool allowUnnamed = true);
 
     // Creates an empty file in `folder`; permission bits are reduced by the
     // umask. An unnamed file has an empty `file.name`.
