@@ -54,8 +54,27 @@ bool replaceWithUnnamed(int folder, int fd, const std::string& name, bool& exist
 OutputFiles::OutputFiles(bool allowUnnamed)
     : unnamed_(allowUnnamed && access("/proc/self/fd", X_OK) == 0) {}
 
+bool OutputFiles::unnamedWorks(int folder) {
+    std::lock_guard lock(probeMutex_);
+    if (!probed_.load()) {
+        bool works = false;
+        int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            std::string name = temporaryName();
+            works = linkUnnamed(fd, folder, name) == 0;
+            if (works) {
+                unlinkat(folder, name.c_str(), 0);
+            }
+            close(fd);
+        }
+        unnamed_.store(works);
+        probed_.store(true);
+    }
+    return unnamed();
+}
+
 bool OutputFiles::create(int folder, mode_t mode, TemporaryFile& file, std::string& error) {
-    if (unnamed()) {
+    if (unnamed() && (probed_.load(std::memory_order_acquire) || unnamedWorks(folder))) {
         int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             file.fd.reset(fd);

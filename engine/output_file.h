@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "engine/target_folder.h"
@@ -31,7 +32,14 @@ class OutputFiles {
     bool unnamed() const { return unnamed_.load(std::memory_order_relaxed); }
 
   private:
+    // Before the first unnamed file: whether one can be made and linked in
+    // `folder` at all (a /proc without the descriptor links, or a security
+    // policy refusing them, would fail every commit otherwise).
+    bool unnamedWorks(int folder);
+
     std::atomic<bool> unnamed_;
+    std::atomic<bool> probed_{false};
+    std::mutex probeMutex_;
 };
 
 // Gives the written file its modification time. A named file is closed here
