@@ -160,6 +160,7 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
 
     uint32_t crc = 0;
     uint64_t total = 0;
+    uint8_t* chunk = input.buffer;
     for (;;) {
         if (input.stop->load(std::memory_order_relaxed)) {
             DecodeResult result;
@@ -167,17 +168,20 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
             return result;
         }
         size_t produced = 0;
-        StageStatus status = chain.pull(input.buffer, input.bufferSize, produced);
+        StageStatus status = chain.pull(chunk, input.bufferSize, produced);
         if (produced > 0) {
             if (produced > e.uncompressedSize - total) {
                 return failure(MessageCode::SizeMismatch,
                                "Die Daten sind größer als angegeben; Eintrag abgebrochen");
             }
-            crc = crc32Update(crc, input.buffer, produced);
+            crc = crc32Update(crc, chunk, produced);
             total += produced;
             std::string error;
-            if (!sink(input.buffer, produced, error)) {
+            if (!sink(chunk, produced, error)) {
                 return failure(MessageCode::WriteError, error);
+            }
+            if (input.spare != nullptr) {
+                chunk = chunk == input.buffer ? input.spare : input.buffer;
             }
         }
         if (status == StageStatus::DataError) {

@@ -38,6 +38,10 @@ struct DecodeInput {
     MemoryBudget* budget = nullptr;   // the job's; null: decoders take what they need
     const uint8_t* stored = nullptr;  // the entry's stored bytes, when already read
     ReusedStates* reused = nullptr;   // the worker's decoder states, when it keeps them
+    // A second output buffer of bufferSize: chunks alternate between the two,
+    // so the sink may still be reading one chunk while the next is decoded
+    // (until its next call).
+    uint8_t* spare = nullptr;
 };
 
 DecodeResult decodeEntry(const ZipEntry& entry, const DecodeInput& input, const ChunkSink& sink);

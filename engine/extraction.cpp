@@ -21,6 +21,7 @@
 #include "engine/output_file.h"
 #include "engine/task_queue.h"
 #include "engine/unpacker.h"
+#include "engine/write_behind.h"
 
 namespace unpacker {
 namespace {
@@ -34,6 +35,9 @@ constexpr size_t kChunkSize = size_t{1} << 20;
 constexpr size_t kBatchLimit = 16;
 constexpr uint64_t kSmallStored = uint64_t{64} << 10;
 constexpr uint64_t kSmallOutput = kChunkSize;
+// Entries at least this large are written by the worker's writing thread
+// while the worker decodes on.
+constexpr uint64_t kWriteBehindSize = uint64_t{8} << 20;
 constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 constexpr size_t kLinkTargetLimit = 4096;
 constexpr unsigned kMaxWorkers = 8;
@@ -75,6 +79,8 @@ struct Worker {
     size_t batchSize = 0;
     ReusedStates states;
     std::vector<WorkerEvent> outbox;
+    std::vector<uint8_t> spare;  // the second output buffer, once a large entry came
+    WriteBehind writer;
 };
 
 struct DeferredLink {
@@ -626,6 +632,11 @@ int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result)
             unreported = 0;
         }
     };
+    const ZipEntry& entry = *plan.entry;
+    bool behind = file.fd.valid() && entry.uncompressedSize >= kWriteBehindSize;
+    if (behind && worker.spare.empty()) {
+        worker.spare.resize(kChunkSize);
+    }
     ChunkSink sink = [&](const uint8_t* data, size_t size, std::string& error) {
         if (isLink) {
             if (result.linkTarget.size() + size > kLinkTargetLimit) {
@@ -633,6 +644,10 @@ int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result)
                 return false;
             }
             result.linkTarget.append(reinterpret_cast<const char*>(data), size);
+        } else if (behind) {
+            if (!worker.writer.submit(file.fd.get(), data, size, error)) {
+                return false;
+            }
         } else if (file.fd.valid() && !TargetFolder::writeAll(file.fd.get(), data, size, error)) {
             return false;
         }
@@ -640,7 +655,6 @@ int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result)
         flushProgress(false);
         return true;
     };
-    const ZipEntry& entry = *plan.entry;
     const uint8_t* stored = nullptr;
     if (worker.batchSize > 0 && entry.dataOffset >= worker.batchStart &&
         entry.dataOffset + entry.compressedSize <= worker.batchStart + worker.batchSize) {
@@ -655,8 +669,17 @@ int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result)
                       worker.input.size(),
                       &budget_,
                       stored,
-                      &worker.states};
+                      &worker.states,
+                      behind ? worker.spare.data() : nullptr};
     DecodeResult decoded = decodeEntry(entry, input, sink);
+    // Whatever the outcome, the last piece is written before the file or
+    // the buffers are touched again.
+    std::string writeError;
+    if (behind && !worker.writer.finish(writeError) && decoded.ok) {
+        decoded.ok = false;
+        decoded.code = static_cast<int32_t>(MessageCode::WriteError);
+        decoded.text = writeError;
+    }
     // Damage may be the file changing under the engine (another file copied
     // over it): then it is a read fault of the archive, not of the entry.
     if (!decoded.ok && !decoded.cancelled && (decoded.readFailed || source_.changed())) {

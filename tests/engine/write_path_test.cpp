@@ -3,9 +3,11 @@
 // handed over together, and DOS times converted per hour.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -222,6 +224,91 @@ TEST_F(EngineTest, DamageInsideABatchFailsOnlyItsEntry) {
         }
     }
 }
+
+// 20 MiB whose 4 KiB blocks all differ, so a piece written twice, lost or
+// out of order shows.
+std::string largeData() {
+    std::string data;
+    data.reserve(20 << 20);
+    for (int block = 0; data.size() < (20u << 20); ++block) {
+        std::string head = "block " + std::to_string(block) + "\n";
+        data += head;
+        data.append(4096 - head.size(), static_cast<char>('A' + block % 26));
+    }
+    return data;
+}
+
+struct LargeCase {
+    const char* label;
+    uint16_t method;
+    enum { Whole, Damaged, DiskFull, Stopped } outcome;
+};
+
+class LargeEntryTest : public EngineTest, public ::testing::WithParamInterface<LargeCase> {};
+
+// Large entries are written by the worker's writing thread while it decodes
+// on: the file is whole, or, when the data is damaged, the disk is full or
+// the job stops, the old file stays and nothing else is left.
+TEST_P(LargeEntryTest, IsWholeOrLeavesTheOldFile) {
+    const LargeCase& c = GetParam();
+    const std::string data = largeData();
+    ZipItem large = entry("large.bin", data, c.method);
+    if (c.outcome == LargeCase::Damaged) {
+        large.crcOverride = 0x01020304;
+    }
+    writeFile("../large.zip", buildZip({large, entry("after.txt", "after")}));
+    writeFile("large.bin", "old");
+    JobRun job;
+    job.archive = "../large.zip";
+    job.overwrite = true;
+    if (c.outcome == LargeCase::Stopped) {
+        job.stopAtCallback = 8;  // a progress count of the large entry
+    }
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    if (c.outcome == LargeCase::DiskFull) {
+        struct rlimit limited = old;
+        limited.rlim_cur = 5 << 20;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    job.run();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    switch (c.outcome) {
+        case LargeCase::Whole:
+            EXPECT_EQ(job.result, 2) << job.messages();
+            EXPECT_TRUE(readFile("large.bin") == data) << "the large file differs";
+            break;
+        case LargeCase::Damaged:
+            EXPECT_TRUE(job.hasCode(static_cast<int32_t>(MessageCode::CrcError))) << job.messages();
+            break;
+        case LargeCase::DiskFull:
+            EXPECT_TRUE(job.hasCode(static_cast<int32_t>(MessageCode::WriteError)))
+                << job.messages();
+            break;
+        case LargeCase::Stopped:
+            EXPECT_EQ(job.callbacks.back().action, UNPACKER_ACTION_JOB_FINISHED);
+            break;
+    }
+    if (c.outcome != LargeCase::Whole) {
+        EXPECT_EQ(readFile("large.bin"), "old");
+    }
+    std::set<std::string> expected = {"large.bin", "after.txt"};
+    if (c.outcome == LargeCase::Stopped) {
+        expected.erase("after.txt");
+    }
+    EXPECT_EQ(namesIn("."), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Large, LargeEntryTest,
+                         ::testing::Values(LargeCase{"Stored", 0, LargeCase::Whole},
+                                           LargeCase{"Deflated", 8, LargeCase::Whole},
+                                           LargeCase{"DamagedStored", 0, LargeCase::Damaged},
+                                           LargeCase{"DamagedDeflated", 8, LargeCase::Damaged},
+                                           LargeCase{"DiskFull", 8, LargeCase::DiskFull},
+                                           LargeCase{"Stopped", 8, LargeCase::Stopped}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // DOS times are local times: converted once per hour, they must still be
 // exactly what mktime gives, also in the hours the clock changes.
