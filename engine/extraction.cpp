@@ -637,6 +637,7 @@ int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result)
     if (behind && worker.spare.empty()) {
         worker.spare.resize(kChunkSize);
     }
+    PendingWrites pending(behind ? &worker.writer : nullptr);
     ChunkSink sink = [&](const uint8_t* data, size_t size, std::string& error) {
         if (isLink) {
             if (result.linkTarget.size() + size > kLinkTargetLimit) {

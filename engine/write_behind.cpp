@@ -21,6 +21,9 @@ void WriteBehind::waitIdle(std::unique_lock<std::mutex>& lock) {
 }
 
 bool WriteBehind::submit(int fd, const uint8_t* data, size_t size, std::string& error) {
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { loop(); });  // may throw: nothing is pending yet
+    }
     {
         std::unique_lock lock(mutex_);
         waitIdle(lock);
@@ -32,9 +35,6 @@ bool WriteBehind::submit(int fd, const uint8_t* data, size_t size, std::string& 
         data_ = data;
         size_ = size;
         busy_ = true;
-    }
-    if (!thread_.joinable()) {
-        thread_ = std::thread([this] { loop(); });
     }
     work_.notify_one();
     return true;

@@ -47,4 +47,23 @@ class WriteBehind {
     std::string error_;
 };
 
+// Waits for a writer's last piece when it goes out of scope, so no path out
+// of an entry (an exception included) leaves a write running into a file or
+// from a buffer that is about to be reused.
+class PendingWrites {
+  public:
+    explicit PendingWrites(WriteBehind* writer) : writer_(writer) {}
+    ~PendingWrites() {
+        std::string ignored;
+        if (writer_ != nullptr) {
+            writer_->finish(ignored);
+        }
+    }
+    PendingWrites(const PendingWrites&) = delete;
+    PendingWrites& operator=(const PendingWrites&) = delete;
+
+  private:
+    WriteBehind* writer_;
+};
+
 }  // namespace unpacker
