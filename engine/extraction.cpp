@@ -507,6 +507,15 @@ void Extraction::readBatch(size_t first, size_t end, Worker& worker) {
     worker.batchSize = static_cast<size_t>(high - low);
 }
 
+// The entry's stored bytes when its batch's read holds them, else null.
+const uint8_t* batchBytesOf(const Worker& worker, const ZipEntry& entry) {
+    if (worker.batchSize > 0 && entry.dataOffset >= worker.batchStart &&
+        entry.dataOffset + entry.compressedSize <= worker.batchStart + worker.batchSize) {
+        return worker.input.data() + (entry.dataOffset - worker.batchStart);
+    }
+    return nullptr;
+}
+
 void Extraction::workerLoop() {
     Worker worker;
     size_t first = 0;
@@ -656,11 +665,6 @@ int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result)
         flushProgress(false);
         return true;
     };
-    const uint8_t* stored = nullptr;
-    if (worker.batchSize > 0 && entry.dataOffset >= worker.batchStart &&
-        entry.dataOffset + entry.compressedSize <= worker.batchStart + worker.batchSize) {
-        stored = worker.input.data() + (entry.dataOffset - worker.batchStart);
-    }
     DecodeInput input{&source_,
                       &settings_.password,
                       &queue_.stopFlag(),
@@ -669,7 +673,7 @@ int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result)
                       worker.input.data(),
                       worker.input.size(),
                       &budget_,
-                      stored,
+                      batchBytesOf(worker, entry),
                       &worker.states,
                       behind ? worker.spare.data() : nullptr};
     DecodeResult decoded = decodeEntry(entry, input, sink);
