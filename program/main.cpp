@@ -5,12 +5,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/qt/qt_language.h"
 #include "app/qt/wizard_window.h"
 #include "cli/cli.h"
+#include "support/translation.h"
+#include "translations/catalogues.h"
 
 namespace {
 
 const char kTitle[] = "Ravelbox";
+
+constexpr translation::Text kNoDisplay = TRANSLATABLE(
+    "program",
+    "ravelbox: Keine grafische Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY gesetzt); "
+    "ohne Fenster entpackt \"ravelbox --batch\".");
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -22,8 +30,9 @@ bool displayAvailable() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
 }
 
-int runWizard(int argc, char** argv) {
+int runWizard(int argc, char** argv, Language language) {
     QApplication app(argc, argv);
+    installQtCatalogue(language);
     QApplication::setApplicationName(QString::fromLatin1(kTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     std::unique_ptr<Tmainform> mainform = CreateWizardWindow();
@@ -40,16 +49,15 @@ bool wizardRequested(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Language language = chooseLanguage();
+    useLanguage(language);
     // Every other start with arguments (--batch, --list, --help, --version,
     // ...) belongs to the command line.
     if (!wizardRequested(argc, argv))
         return runCommandLine(argc, argv);
     if (!displayAvailable()) {
-        std::fputs(
-            "ravelbox: Keine grafische Anzeige gefunden (weder DISPLAY noch "
-            "WAYLAND_DISPLAY gesetzt); ohne Fenster entpackt \"ravelbox --batch\".\n",
-            stderr);
+        std::fprintf(stderr, "%s\n", kNoDisplay.c_str());
         return 2;
     }
-    return runWizard(argc, argv);
+    return runWizard(argc, argv, language);
 }

@@ -62,6 +62,7 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildBands();

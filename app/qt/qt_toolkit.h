@@ -42,8 +42,12 @@ class QtTextMeasure : public TextMeasure {
   public:
     explicit QtTextMeasure(QFont font) : font_(std::move(font)) {}
     void setFont(const QFont& font) { font_ = font; }
+    // Widths are answered in the window's design pixels: a window grown by
+    // `scale` for a larger font (layout_scale.h) divides by it.
+    void setScale(double scale) { scale_ = scale; }
     int textWidth(const std::string& text) const override;
 
   private:
     QFont font_;
+    double scale_ = 1.0;
 };
