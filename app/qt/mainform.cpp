@@ -548,6 +548,28 @@ void Tmainform::restorePlacement() {
     // A position stored on a screen that is gone would hide the window.
     if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
         move(kDesignedLeft, kDesignedTop);
+    settleFrameAt_ = pos();
+}
+
+// Left and Top are the frame's position. Until the window manager has put
+// its frame around the window, Qt places the window itself there, and the
+// frame lands a title bar higher: stored again at closing, the window would
+// creep up at every start. Once the frame is known the window is moved so
+// the frame is where it was stored.
+void Tmainform::settleFramePosition() {
+    if (!settleFrameAt_ || geometry().topLeft() == frameGeometry().topLeft())
+        return;  // nothing to settle, or no frame yet
+    const QPoint wanted = *settleFrameAt_;
+    settleFrameAt_.reset();
+    if (frameGeometry().topLeft() != wanted)
+        move(wanted);
+}
+
+bool Tmainform::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (settleFrameAt_)
+        settleFramePosition();
+    return handled;
 }
 
 void Tmainform::storePlacement() {

@@ -268,6 +268,15 @@ int storedTop(const std::string& ini) {
     return -1;
 }
 
+// Under a window manager (xcb), the frame comes some time after the window
+// is shown; on the offscreen platform there is none.
+void waitForFrame(QWidget* window) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        QTest::qWaitFor([window] { return window->geometry() != window->frameGeometry(); }, 2000);
+    QApplication::processEvents();
+}
+
 TEST_F(NativeTest, StoredPositionStaysTheSameAcrossStarts) {
     open();
     form->move(130, 120);
@@ -276,6 +285,7 @@ TEST_F(NativeTest, StoredPositionStaysTheSameAcrossStarts) {
     EXPECT_EQ(first, form->frameGeometry().top());
     for (int start = 0; start < 3; ++start) {
         open();
+        waitForFrame(form.get());
         EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(130, 120));
         form->close();
         EXPECT_EQ(storedTop(path("user.ini")), first) << "start " << start;
