@@ -31,7 +31,7 @@ const char* Text::c_str() const {
     return tr(context, source);
 }
 
-std::string fill(std::string_view pattern, std::initializer_list<std::string> args) {
+std::string fill(std::string_view pattern, const std::vector<std::string>& args) {
     std::string out;
     out.reserve(pattern.size() + 16);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -46,7 +46,7 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string> ar
             ++i;
         } else if (next >= '1' && next <= '9' &&
                    static_cast<std::size_t>(next - '1') < args.size()) {
-            out += *(args.begin() + (next - '1'));
+            out += args[static_cast<std::size_t>(next - '1')];
             ++i;
         } else {
             out += c;

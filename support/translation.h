@@ -5,11 +5,11 @@
 // the wizard.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace translation {
 
@@ -53,9 +53,9 @@ const char* tr(const char* context, const char* source);
 
 // `pattern` with %1 ... %9 replaced by `args` in order; "%%" stands for "%".
 // The translated pattern may put the numbers in another order.
-std::string fill(std::string_view pattern, std::initializer_list<std::string> args);
+std::string fill(std::string_view pattern, const std::vector<std::string>& args);
 // The translated `pattern`, filled in.
-inline std::string fill(const Text& pattern, std::initializer_list<std::string> args) {
+inline std::string fill(const Text& pattern, const std::vector<std::string>& args) {
     return fill(std::string_view(pattern.c_str()), args);
 }
 

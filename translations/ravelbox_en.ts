@@ -2,6 +2,109 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>batch</name>
+    <message>
+        <source>entpackt</source>
+        <translation>unpacked</translation>
+    </message>
+    <message>
+        <source>entpackt mit Warnungen</source>
+        <translation>unpacked with warnings</translation>
+    </message>
+    <message>
+        <source>fehlgeschlagen</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>übersprungen</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>abgebrochen</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Warnung</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Lauf</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Komponente %1</source>
+        <translation>Component %1</translation>
+    </message>
+    <message>
+        <source>Engine %1</source>
+        <translation>Engine %1</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Zip-Datei entpackt</source>
+        <translation>%1 of %2 zip file unpacked</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Zip-Dateien entpackt</source>
+        <translation>%1 of %2 zip files unpacked</translation>
+    </message>
+    <message>
+        <source>, %1 mit Fehlern</source>
+        <translation>, %1 with errors</translation>
+    </message>
+    <message>
+        <source>, keine Fehler</source>
+        <translation>, no errors</translation>
+    </message>
+    <message>
+        <source>%1 Datei geschrieben, %2 vorhandene behalten</source>
+        <translation>%1 file written, %2 existing kept</translation>
+    </message>
+    <message>
+        <source>%1 Dateien geschrieben, %2 vorhandene behalten</source>
+        <translation>%1 files written, %2 existing kept</translation>
+    </message>
+    <message>
+        <source>, %1 fehlerhaft</source>
+        <translation>, %1 faulty</translation>
+    </message>
+    <message>
+        <source>%1 geschrieben, %2 behalten</source>
+        <translation>%1 written, %2 kept</translation>
+    </message>
+    <message>
+        <source>Ravelbox – Protokoll des Entpackvorgangs</source>
+        <translation>Ravelbox – report of the unpacking</translation>
+    </message>
+    <message>
+        <source>Zip-Ordner: </source>
+        <translation>Zip folder: </translation>
+    </message>
+    <message>
+        <source>Basisentpack-Verzeichnis: </source>
+        <translation>Base target folder: </translation>
+    </message>
+    <message>
+        <source>Sie haben den Entpackvorgang abgebrochen.</source>
+        <translation>You stopped the unpacking.</translation>
+    </message>
+    <message>
+        <source>  Teile: </source>
+        <translation>  Parts: </translation>
+    </message>
+    <message>
+        <source>  Ziel: </source>
+        <translation>  Target: </translation>
+    </message>
+</context>
+<context>
     <name>cli</name>
     <message>
         <source>Kein Ordner angegeben!</source>
@@ -162,6 +265,84 @@
     <message>
         <source>Fehler </source>
         <translation>Error </translation>
+    </message>
+    <message>
+        <source>Aufruf:
+  ravelbox                       den Assistenten (Fenster) starten
+  @ --batch QUELLE [QUELLE...] [Optionen]
+                                 alle *.zip in den Ordnern und die genannten
+                                 Zip-Dateien ohne Fenster entpacken, der Reihe nach
+  @ --list ARCHIV
+                                 Inhalt einer Zip-Datei anzeigen
+  @ -h | --help | -V | --version
+
+Optionen für --batch:
+  -r, --recurse                  auch Unterordner durchsuchen (inklusive Subdirs)
+  -d, --dest BASIS               Basisentpack-Verzeichnis (Vorgabe: der Ordner der
+                                 Quelle; bei mehreren ihr gemeinsamer Ordner)
+  --layout base|per-archive      alle nach BASIS/ oder je Zip-Datei nach
+                                 BASIS/Zipname/ (Vorgabe: per-archive)
+  --no-folder-names              Ordnernamen aus den Archiven nicht benutzen
+  --overwrite                    existierende Dateien überschreiben
+  -p, --password PASSWORT        Passwort für verschlüsselte Dateien;
+                                 &quot;-&quot; fragt es auf dem Terminal ab
+  -q, --quiet                    keine Fortschrittsanzeige, keine Zusammenfassung
+  --memory-limit MIB             höchstens MIB MiB Arbeitsspeicher je Zip-Datei
+                                 für die Entpack-Engine
+  --json                         maschinenlesbare Ausgabe (JSON) auf stdout, auch
+                                 für --list; Meldungen dann nur auf stderr
+  --report DATEI                 Protokoll des Laufs (UTF-8) in DATEI schreiben
+  --encoding NAME                Kodierung der Namen ohne UTF-8-Kennung (auch für
+                                 --list): auto, utf-8, cp437, cp850, cp852, cp866,
+                                 cp1250, cp1251, cp1252, cp932, cp936, cp949, cp950
+                                 (Vorgabe: auto, aus den Namen erraten)
+
+Kurze Optionen lassen sich zusammenfassen (-rq), Werte auch als --dest=BASIS;
+nach -- ist alles eine Quelle.
+Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab;
+SIGTERM und SIGHUP brechen sie sofort ab.
+Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei oder nichts
+geschrieben, 2 falscher Aufruf oder Ordner abgelehnt, 128 + Signal bei Abbruch
+(130 durch Strg+C).
+</source>
+        <translation>Usage:
+  ravelbox                       start the wizard (window)
+  @ --batch SOURCE [SOURCE...] [options]
+                                 unpack every *.zip in the folders and the named
+                                 zip files without a window, one after another
+  @ --list ARCHIVE
+                                 show the contents of a zip file
+  @ -h | --help | -V | --version
+
+Options for --batch:
+  -r, --recurse                  search sub-folders too (including subfolders)
+  -d, --dest BASE                base folder to unpack into (default: the folder
+                                 of the source; with several, their common folder)
+  --layout base|per-archive      all into BASE/ or each zip file into
+                                 BASE/Zipname/ (default: per-archive)
+  --no-folder-names              do not use the folder names stored in the archives
+  --overwrite                    overwrite existing files
+  -p, --password PASSWORD        password for encrypted files;
+                                 &quot;-&quot; asks for it on the terminal
+  -q, --quiet                    no progress display, no summary
+  --memory-limit MIB             at most MIB MiB of memory per zip file
+                                 for the unpack engine
+  --json                         machine-readable output (JSON) on stdout, also
+                                 for --list; messages then only on stderr
+  --report FILE                  write a report of the run (UTF-8) to FILE
+  --encoding NAME                encoding of names without a UTF-8 flag (also for
+                                 --list): auto, utf-8, cp437, cp850, cp852, cp866,
+                                 cp1250, cp1251, cp1252, cp932, cp936, cp949, cp950
+                                 (default: auto, guessed from the names)
+
+Short options can be combined (-rq), values also given as --dest=BASE;
+after -- everything is a source.
+Ctrl+C stops after the current zip file, a second Ctrl+C cancels it;
+SIGTERM and SIGHUP cancel it at once.
+Exit status: 0 all unpacked, 1 an error in a zip file or nothing
+written, 2 wrong usage or folder refused, 128 + signal when cancelled
+(130 by Ctrl+C).
+</translation>
     </message>
 </context>
 <context>
