@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>about</name>
+    <message>
+        <source>Über Ravelbox</source>
+        <translation>About Ravelbox</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>version %1</translation>
+    </message>
+    <message>
+        <source>Lizenz: MIT (siehe die Datei LICENSE)</source>
+        <translation>Licence: MIT (see the file LICENSE)</translation>
+    </message>
+    <message>
+        <source>Verwendete Bibliotheken:</source>
+        <translation>Libraries used:</translation>
+    </message>
+    <message>
+        <source>Die Entpack-Engine (libunpacker.so) wurde nicht gefunden.</source>
+        <translation>The unpack engine (libunpacker.so) was not found.</translation>
+    </message>
+    <message>
+        <source>gemeinfrei (ab Version 5.6: 0BSD)</source>
+        <translation>public domain (0BSD from version 5.6)</translation>
+    </message>
+    <message>
+        <source>Ravelbox, Copyright © Quillmere Software. Freie Software unter der MIT-Lizenz.</source>
+        <translation>Ravelbox, Copyright © Quillmere Software. Free software under the MIT licence.</translation>
+    </message>
+    <message>
+        <source>Die Entpack-Algorithmen beruhen auf der offenen ZIP-Formatbeschreibung von PKWARE (APPNOTE) und auf RFC 1951 (Deflate).</source>
+        <translation>The unpacking algorithms are based on the open ZIP format description by PKWARE (APPNOTE) and on RFC 1951 (Deflate).</translation>
+    </message>
+</context>
+<context>
     <name>batch</name>
     <message>
         <source>entpackt</source>

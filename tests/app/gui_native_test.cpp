@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 
+#include "app/about_bridge.h"
 #include "app/qt/mainform.h"
 #include "app/qt/qt_language.h"
 #include "app/qt/wizard_window.h"
@@ -210,10 +211,12 @@ TEST_P(AcceleratorTest, AltSOnPageZeroTicksTheSubfoldersAndAltUSearches) {
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     const QChar subdirs = accelerator(text("CheckBox1"));
+    // An accelerator presses its button and releases it a moment later.
     QTest::keyClick(form.get(), Qt::Key(subdirs.toUpper().unicode()), Qt::AltModifier);
-    EXPECT_TRUE(find<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<QCheckBox>("CheckBox1")->isChecked(); }));
     const QChar search = accelerator(text("searchbtn1"));
     QTest::keyClick(form.get(), Qt::Key(search.toUpper().unicode()), Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toolkit.boxes.empty(); }));
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].kind, FakeToolkit::BoxKind::FolderChooser);
 }
@@ -237,9 +240,11 @@ TEST_F(NativeTest, NamesAreShownAsTheyAreNotAsMarkup) {
     EXPECT_EQ(text("zipnamelabel"), "<h1>big.zip");
     EXPECT_TRUE(text("dirlabel").endsWith("<b>fett/"));
     EXPECT_TRUE(text("textlabel5").contains("<b>fett/"));
-    for (QLabel* label : form->findChildren<QLabel*>())
-        if (label->pixmap().isNull())
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->pixmap().isNull()) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
     // A plain-text label is as tall as one line: a heading would be taller.
     const QLabel* name = find<QLabel>("filenamelabel");
     EXPECT_LE(name->sizeHint().height(), QFontMetrics(name->font()).height() + 2);
@@ -272,8 +277,10 @@ int storedTop(const std::string& ini) {
 // is shown; on the offscreen platform there is none.
 void waitForFrame(QWidget* window) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Without a window manager no frame comes: then the wait just ends.
     if (QGuiApplication::platformName() == QStringLiteral("xcb"))
-        QTest::qWaitFor([window] { return window->geometry() != window->frameGeometry(); }, 2000);
+        (void)QTest::qWaitFor([window] { return window->geometry() != window->frameGeometry(); },
+                              2000);
     QApplication::processEvents();
 }
 
@@ -477,6 +484,48 @@ TEST_F(NativeTest, EveryEnglishTextIsTranslated) {
         ASSERT_NE(b, nullptr);
         EXPECT_NE(b->text(), text) << name.toStdString();
     }
+}
+
+// ---- The about box ----
+
+// The about box's text, shown through the real library and bridge.
+QString aboutBoxText(QString* title = nullptr) {
+    AboutBridge bridge("", QCoreApplication::applicationDirPath().toStdString(), qApp);
+    EXPECT_TRUE(bridge.loadaboutlib());
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), "aboutbox");
+        text = box->text();
+        if (title != nullptr)
+            *title = box->windowTitle();
+        box->accept();
+    });
+    bridge.infobtnClick();
+    return text;
+}
+
+TEST(AboutBox, ShowsVersionLicenceAndTheLibrariesWithTheirLicences) {
+    const QString text = aboutBoxText();
+    for (const char* expected :
+         {RAVELBOX_VERSION_TEXT, "MIT", "LICENSE", "Quillmere Software", "RFC 1951", "Qt",
+          "LGPL-3.0-only", "ISA-L", "BSD-3-Clause", "bzip2", "liblzma", "zstd", "OpenSSL",
+          "Apache-2.0", "Verwendete Bibliotheken"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+    EXPECT_FALSE(text.contains("Alle Rechte vorbehalten"));
+}
+
+TEST(AboutBox, SpeaksTheProgramsLanguage) {
+    setenv("RAVELBOX_LANG", "en", 1);
+    LanguageScope english(Language::English);
+    QString title;
+    const QString text = aboutBoxText(&title);
+    setenv("RAVELBOX_LANG", "de", 1);
+    EXPECT_EQ(title, "About Ravelbox");
+    EXPECT_TRUE(text.contains("Libraries used")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Free software under the MIT licence")) << text.toStdString();
 }
 
 TEST(QtCatalogue, GermanGivesQtsOwnButtonsInGerman) {
