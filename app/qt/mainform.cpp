@@ -194,7 +194,9 @@ Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about
     scaleLayout(this, scale);
     setFixedSize(scaledSize(QSize(kClientWidth, kClientHeight), scale));
     zipnameMeasure_.setFont(zipnamelabel->font());
-    zipnameMeasure_.setScale(scale);
+    // Names are shortened to the part of zipnamelabel that lies on its page.
+    const int visible = std::min(zipnamelabel->width(), PageControl1->width() - zipnamelabel->x());
+    zipnameMeasure_.setScale(double(visible) / WizardModel::kZipnameWidth);
     model_ = std::make_unique<WizardModel>(toolkit, archiver, about, zipnameMeasure_);
     model_->setView(this);
     connectInput();
@@ -318,8 +320,10 @@ void Tmainform::buildStatusPage(QWidget* page) {
     Label3 = label(page, "Label3", wt::Label3Start, QRect(8, 56, 391, 16));
     QLabel* label4 = label(page, "Label4", wt::Label4, QRect(8, 78, 52, 16));
     label4->adjustSize();
-    // Full width for the name; the caption's trailing blank may lie under it.
-    const int zipnameLeft = std::min(8 + label4->width(), kPageWidth - WizardModel::kZipnameWidth);
+    // The name follows its caption; where the caption leaves less than the
+    // label's 345 pixels on the page, names are shortened to what is visible
+    // (the measure's scale, set in the constructor).
+    const int zipnameLeft = 8 + label4->width();
     zipnamelabel =
         label(page, "zipnamelabel", "", QRect(zipnameLeft, 78, WizardModel::kZipnameWidth, 16));
     ProgressBar2 = progressBar(page, "ProgressBar2", QRect(8, 100, 391, 16));
