@@ -8,6 +8,7 @@
 #include "app/qt/qt_language.h"
 #include "app/qt/wizard_window.h"
 #include "cli/cli.h"
+#include "program/display_check.h"
 #include "support/translation.h"
 #include "translations/catalogues.h"
 
@@ -25,9 +26,23 @@ bool isSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+constexpr translation::Text kDisplayGone =
+    TRANSLATABLE("program",
+                 "ravelbox: Die grafische Anzeige %1 antwortet nicht; ohne Fenster entpackt "
+                 "\"ravelbox --batch\".");
+
 // Qt would abort with a platform-plugin error where there is no display.
 bool displayAvailable() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+}
+
+// The X display Qt would connect to, when it is a local one that is gone
+// (a stale DISPLAY in a terminal whose X server has ended); empty otherwise.
+std::string unansweredDisplay() {
+    if (isSet("QT_QPA_PLATFORM") || isSet("WAYLAND_DISPLAY") || !isSet("DISPLAY"))
+        return {};
+    const std::string display = std::getenv("DISPLAY");
+    return localDisplayAnswers(display) ? std::string() : display;
 }
 
 int runWizard(int argc, char** argv, Language language) {
@@ -57,6 +72,10 @@ int main(int argc, char** argv) {
         return runCommandLine(argc, argv);
     if (!displayAvailable()) {
         std::fprintf(stderr, "%s\n", kNoDisplay.c_str());
+        return 2;
+    }
+    if (const std::string gone = unansweredDisplay(); !gone.empty()) {
+        std::fprintf(stderr, "%s\n", translation::fill(kDisplayGone, {gone}).c_str());
         return 2;
     }
     return runWizard(argc, argv, language);

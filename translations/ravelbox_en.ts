@@ -386,6 +386,10 @@ written, 2 wrong usage or folder refused, 128 + signal when cancelled
         <source>ravelbox: Keine grafische Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY gesetzt); ohne Fenster entpackt &quot;ravelbox --batch&quot;.</source>
         <translation>ravelbox: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set); &quot;ravelbox --batch&quot; unpacks without a window.</translation>
     </message>
+    <message>
+        <source>ravelbox: Die grafische Anzeige %1 antwortet nicht; ohne Fenster entpackt &quot;ravelbox --batch&quot;.</source>
+        <translation>ravelbox: the graphical display %1 does not answer; &quot;ravelbox --batch&quot; unpacks without a window.</translation>
+    </message>
 </context>
 <context>
     <name>wizard</name>

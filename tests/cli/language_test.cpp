@@ -101,4 +101,16 @@ TEST(NoDisplay, OneLineInTheLocalesLanguagePointingToBatch) {
               std::string::npos);
 }
 
+// A DISPLAY left over from an X server that has ended: one line, not Qt's
+// page of plug-in messages and an abort.
+TEST(NoDisplay, ALocalDisplayThatDoesNotAnswerIsToldInOneLine) {
+    for (const char* language : {"de", "en"}) {
+        const std::string out =
+            run(std::string("RAVELBOX_LANG=") + language + " DISPLAY=:4711", RAVELBOX_PROGRAM, "");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find(":4711"), std::string::npos) << out;
+        EXPECT_NE(out.find("ravelbox --batch"), std::string::npos) << out;
+    }
+}
+
 }  // namespace
