@@ -626,4 +626,361 @@ written, 2 wrong usage or folder refused, 128 + signal when cancelled
         <translation>Select folder</translation>
     </message>
 </context>
+<context>
+    <name>zip</name>
+    <message>
+        <source>Fataler Fehler in Packer.DLL: Abbruch</source>
+        <translation>Fatal error in Packer.DLL: aborted</translation>
+    </message>
+    <message>
+        <source>Fehler - keine Archivdatei angegeben !</source>
+        <translation>Error - no archive file given!</translation>
+    </message>
+    <message>
+        <source>Angeforderter Speicher konnte nicht reserviert werden</source>
+        <translation>The requested memory could not be reserved</translation>
+    </message>
+    <message>
+        <source>Fehler - falsches Passwort
+Passwort ignoriert</source>
+        <translation>Error - wrong password
+Password ignored</translation>
+    </message>
+    <message>
+        <source>Kopiere von:</source>
+        <translation>Copying from:</translation>
+    </message>
+    <message>
+        <source>Error while copying the SFX header</source>
+        <translation>Error while copying the SFX header</translation>
+    </message>
+    <message>
+        <source>Rename is not implemented for a spanned zip file</source>
+        <translation>Rename is not implemented for a spanned zip file</translation>
+    </message>
+    <message>
+        <source>Processing: </source>
+        <translation>Processing: </translation>
+    </message>
+    <message>
+        <source> renamed to: </source>
+        <translation> renamed to: </translation>
+    </message>
+    <message>
+        <source>Fehler - kein Passwort zum Hinzufügen angegeben</source>
+        <translation>Error - no password given for adding</translation>
+    </message>
+    <message>
+        <source>Fehler - kein Passwort zum Entpacken angegeben</source>
+        <translation>Error - no password given for unpacking</translation>
+    </message>
+    <message>
+        <source>Suchfehler beim Lesen des Archivs !</source>
+        <translation>Seek error while reading the archive!</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler in List()-Funktion</source>
+        <translation>Unknown error in the List() function</translation>
+    </message>
+    <message>
+        <source>Warnung - Fehler in Archiv-Struktur !</source>
+        <translation>Warning - error in the archive structure!</translation>
+    </message>
+    <message>
+        <source>Warnung - unbekannte Daten am Archivende !</source>
+        <translation>Warning - unknown data at the end of the archive!</translation>
+    </message>
+    <message>
+        <source>Warnung - die Zahl der Einträge im Endsatz stimmt nicht: %s</source>
+        <translation>Warning - the number of entries in the end record does not match: %s</translation>
+    </message>
+    <message>
+        <source>Fehler - keine Dateien zu packen !</source>
+        <translation>Error - no files to pack!</translation>
+    </message>
+    <message>
+        <source>Automatische Ausführung ohne Passwort nicht möglich</source>
+        <translation>Automatic run is not possible without a password</translation>
+    </message>
+    <message>
+        <source>AddFreshen oder AddUpdate nicht möglich bei einem verteilten Archiv</source>
+        <translation>AddFreshen or AddUpdate is not possible on a spanned archive</translation>
+    </message>
+    <message>
+        <source>Error %.1d occurred during Auto SFX creation.</source>
+        <translation>Error %.1d occurred during Auto SFX creation.</translation>
+    </message>
+    <message>
+        <source>Fehler - keine Dateien zum Löschen angegeben</source>
+        <translation>Error - no files given for deleting</translation>
+    </message>
+    <message>
+        <source>Fataler Fehler in Unpacker.DLL: Abbruch</source>
+        <translation>Fatal error in Unpacker.DLL: aborted</translation>
+    </message>
+    <message>
+        <source>Warnung - Automatisches Entpacken : möglicherweise wurden nicht alle Dateien entpackt !</source>
+        <translation>Warning - automatic unpacking: possibly not every file was unpacked!</translation>
+    </message>
+    <message>
+        <source>Error - your Unpacker.dll can not use streams, please update to version &gt;= 1.60</source>
+        <translation>Error - your Unpacker.dll can not use streams, please update to version &gt;= 1.60</translation>
+    </message>
+    <message>
+        <source>Zielverzeichnis %s kann nicht benutzt werden: %s</source>
+        <translation>The target folder %s cannot be used: %s</translation>
+    </message>
+    <message>
+        <source>PACKER geladen</source>
+        <translation>PACKER loaded</translation>
+    </message>
+    <message>
+        <source>PackerExec-Funktion in PACKER.DLL nicht gefunden !</source>
+        <translation>PackerExec function not found in PACKER.DLL!</translation>
+    </message>
+    <message>
+        <source>GetPackerVersion-Funktion in PACKER.DLL nicht gefunden !</source>
+        <translation>GetPackerVersion function not found in PACKER.DLL!</translation>
+    </message>
+    <message>
+        <source>PACKER.DLL nicht gefunden !</source>
+        <translation>PACKER.DLL not found!</translation>
+    </message>
+    <message>
+        <source>UNPACKER geladen</source>
+        <translation>UNPACKER loaded</translation>
+    </message>
+    <message>
+        <source>UnpackerExec-Funktion in UNPACKER.DLL nicht gefunden !</source>
+        <translation>UnpackerExec function not found in UNPACKER.DLL!</translation>
+    </message>
+    <message>
+        <source>GetUnpackerVersion-Funktion in UNPACKER.DLL nicht gefunden !</source>
+        <translation>GetUnpackerVersion function not found in UNPACKER.DLL!</translation>
+    </message>
+    <message>
+        <source>UNPACKER.DLL nicht gefunden !</source>
+        <translation>UNPACKER.DLL not found!</translation>
+    </message>
+    <message>
+        <source>Fehler - die Gesamtlänge der 3 Texte ist größer als 245 Zeichen !</source>
+        <translation>Error - the 3 texts together are longer than 245 characters!</translation>
+    </message>
+    <message>
+        <source>Fehler - ARCHSFX.BIN nicht gefunden !</source>
+        <translation>Error - ARCHSFX.BIN not found!</translation>
+    </message>
+    <message>
+        <source>Fehler - gelesene Datei ist keine ZIP-Datei !</source>
+        <translation>Error - the file read is not a ZIP file!</translation>
+    </message>
+    <message>
+        <source>Fehler - keine .EXE-Datei angegeben !</source>
+        <translation>Error - no .EXE file given!</translation>
+    </message>
+    <message>
+        <source>Fehler - gelesene Datei ist keine .EXE-Datei !</source>
+        <translation>Error - the file read is not an .EXE file!</translation>
+    </message>
+    <message>
+        <source>Fehler - unbekanntes SFX-Format !</source>
+        <translation>Error - unknown SFX format!</translation>
+    </message>
+    <message>
+        <source>Zu lesende Datei nicht gefunden</source>
+        <translation>File to read not found</translation>
+    </message>
+    <message>
+        <source>Archivdatei kann nicht geöffnet werden</source>
+        <translation>The archive file cannot be opened</translation>
+    </message>
+    <message>
+        <source>Unbekanntes Laufwerk: %s</source>
+        <translation>Unknown drive: %s</translation>
+    </message>
+    <message>
+        <source>Laufwerk %s ist nicht verfügbar</source>
+        <translation>Drive %s is not available</translation>
+    </message>
+    <message>
+        <source>Das Volume Label ( Laufwerksbezeichnung ) konnte nicht geändert werden</source>
+        <translation>The volume label could not be changed</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Speicher zum Anzeigen der Meldung verfügbar</source>
+        <translation>Not enough memory to show the message</translation>
+    </message>
+    <message>
+        <source>Abbruch der Operation durch den Benutzer</source>
+        <translation>Operation cancelled by the user</translation>
+    </message>
+    <message>
+        <source>Suchfehler in Eingabedatei</source>
+        <translation>Seek error in the input file</translation>
+    </message>
+    <message>
+        <source>Kann Ausgabedatei nicht erzeugen</source>
+        <translation>Cannot create the output file</translation>
+    </message>
+    <message>
+        <source>Schreibfehler in Ausgabedatei</source>
+        <translation>Write error in the output file</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen der EOC-Struktur</source>
+        <translation>Error while reading the EOC structure</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen eines lokalen Headers</source>
+        <translation>Error while reading a local header</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen eines zentralen Headers</source>
+        <translation>Error while reading a central header</translation>
+    </message>
+    <message>
+        <source>Fehlerhafte Signatur eines lokalen Headers</source>
+        <translation>Bad signature of a local header</translation>
+    </message>
+    <message>
+        <source>Fehlerhafte Signatur eines zentralen Headers</source>
+        <translation>Bad signature of a central header</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen eines lokalen Dateinamens</source>
+        <translation>Error while reading a local file name</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen eines zentralen Dateinamens</source>
+        <translation>Error while reading a central file name</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen eines lokalen Zusatzfeldes</source>
+        <translation>Error while reading a local extra field</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen eines zentralen Zusatzfeldes</source>
+        <translation>Error while reading a central extra field</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen/Schreiben eines Datenbeschreibungs-Bereiches</source>
+        <translation>Error while reading/writing a data descriptor</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen der gepackten Daten</source>
+        <translation>Error while reading the packed data</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen eines Dateikommentars</source>
+        <translation>Error while reading a file comment</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen des Archivkommentars</source>
+        <translation>Error while reading the archive comment</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler in Funktion ReadSpan() oder WriteSpan()</source>
+        <translation>Unknown error in ReadSpan() or WriteSpan()</translation>
+    </message>
+    <message>
+        <source>Unbeaufsichtigtes Verteilen auf mehrere Datenträger ist nicht implementiert</source>
+        <translation>Unattended spanning over several disks is not implemented</translation>
+    </message>
+    <message>
+        <source>Ein lokaler Header wurde in der internen Struktur nicht gefunden</source>
+        <translation>A local header was not found in the internal structure</translation>
+    </message>
+    <message>
+        <source>Kann keine temporäre Datei anlegen</source>
+        <translation>Cannot create a temporary file</translation>
+    </message>
+    <message>
+        <source>Fehler beim Schreiben eines lokalen Headers</source>
+        <translation>Error while writing a local header</translation>
+    </message>
+    <message>
+        <source>Fehler beim Schreiben eines zentralen Headers</source>
+        <translation>Error while writing a central header</translation>
+    </message>
+    <message>
+        <source>Fehler beim Schreiben des End Of Central Directory</source>
+        <translation>Error while writing the End Of Central Directory</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen einer erweiterten lokalen Signatur</source>
+        <translation>Error while reading an extended local signature</translation>
+    </message>
+    <message>
+        <source>Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar</source>
+        <translation>There is not enough free space on the disk</translation>
+    </message>
+    <message>
+        <source>Bitte legen Sie die letzte Diskette ein</source>
+        <translation>Please insert the last disk</translation>
+    </message>
+    <message>
+        <source>Bitte legen Sie Diskette %.1d von %.1d ein</source>
+        <translation>Please insert disk %.1d of %.1d</translation>
+    </message>
+    <message>
+        <source>
+in Laufwerk: %s</source>
+        <translation>
+in drive: %s</translation>
+    </message>
+    <message>
+        <source>Dieses Archiv ist keine gültiges ZIP-Archiv</source>
+        <translation>This archive is not a valid ZIP archive</translation>
+    </message>
+    <message>
+        <source>Dies ist die erste Diskette des Archivsatzes,
+bitte legen Sie die letzte Diskette des Satzes ein</source>
+        <translation>This is the first disk of the archive set,
+please insert the last disk of the set</translation>
+    </message>
+    <message>
+        <source>Dies ist Diskette Nr. %d des Archiv-Satzes,
+bitte legen Sie die letzte Diskette des Satzes ein</source>
+        <translation>This is disk no. %d of the archive set,
+please insert the last disk of the set</translation>
+    </message>
+    <message>
+        <source>Die Datei %s existiert bereits
+Soll die bestehende Datei überschrieben werden</source>
+        <translation>The file %s exists already
+Should the existing file be overwritten</translation>
+    </message>
+    <message>
+        <source>ACHTUNG: Diese Diskette wird bereits benutzt ( Nr. %d ) !!!
+Wollen Sie die Daten wirklich überschreiben</source>
+        <translation>WARNING: this disk is in use already (no. %d)!!!
+Do you really want to overwrite its data</translation>
+    </message>
+    <message>
+        <source>Fehler - Selbstentpackende Archive(.exe) können nicht aufgeteilt werden</source>
+        <translation>Error - self-extracting archives (.exe) cannot be split</translation>
+    </message>
+    <message>
+        <source>Fehler beim Kopieren eines Dateinamens einer CEH-Struktur</source>
+        <translation>Error while copying a file name of a CEH structure</translation>
+    </message>
+    <message>
+        <source>Lesefehler beim Überspringen einer EOC-Struktur</source>
+        <translation>Read error while skipping an EOC structure</translation>
+    </message>
+    <message>
+        <source>Fehler beim Kopieren des Archivkommentars</source>
+        <translation>Error while copying the archive comment</translation>
+    </message>
+    <message>
+        <source>Dies ist die erste Datei des Archivsatzes,
+bitte wählen Sie die letzte Datei des Satzes</source>
+        <translation>This is the first file of the archive set,
+please choose the last file of the set</translation>
+    </message>
+    <message>
+        <source>Please insert disk volume %.1d</source>
+        <translation>Please insert disk volume %.1d</translation>
+    </message>
+</context>
 </TS>

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/qm_catalogue.h"
 #include "support/translation.h"
 #include "translations/catalogues.h"
+#include "zip/ZipTexts.h"
 
 namespace {
 
@@ -133,6 +135,41 @@ TEST(InstalledCatalogue, ReachesEveryTextAndGermanIsTheSource) {
     EXPECT_STREQ(unknown.c_str(), "Nur auf Deutsch");
     useLanguage(Language::German);
     EXPECT_STREQ(weiter.c_str(), "&Weiter");
+}
+
+// The component fills its placeholders in order: an English text must keep
+// the German one's placeholders, in the same order, or names and numbers
+// would land in the wrong places.
+std::vector<std::string> placeholders(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+        for (const char* p : {"%.1d", "%s", "%d", "%%"}) {
+            if (text.compare(at, std::strlen(p), p) == 0) {
+                found.emplace_back(p);
+                at += std::strlen(p) - 1;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+TEST(ComponentMessages, EveryEnglishTextKeepsThePlaceholdersAndDiffersWhereGerman) {
+    std::vector<std::string> german;
+    for (const int* id = MessageIdsBegin(); id != MessageIdsEnd(); ++id)
+        german.push_back(FindMessageText(*id) != nullptr ? FindMessageText(*id) : "");
+    useLanguage(Language::English);
+    std::size_t index = 0;
+    for (const int* id = MessageIdsBegin(); id != MessageIdsEnd(); ++id, ++index) {
+        const std::string english = FindMessageText(*id) != nullptr ? FindMessageText(*id) : "";
+        EXPECT_EQ(placeholders(english), placeholders(german[index])) << *id << ": " << english;
+        EXPECT_FALSE(english.empty()) << *id;
+    }
+    EXPECT_EQ(std::string(FindMessageText(ZipMessage::NotAZipArchive)),
+              "This archive is not a valid ZIP archive");
+    useLanguage(Language::German);
+    EXPECT_EQ(std::string(FindMessageText(ZipMessage::NotAZipArchive)),
+              "Dieses Archiv ist keine gültiges ZIP-Archiv");
 }
 
 }  // namespace
