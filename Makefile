@@ -10,7 +10,7 @@ SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 
 .PHONY: run test deps build build-asan test-plain test-asan bench bench-build fuzz \
-	package format format-check clean
+	package format format-check clean translations-update
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -62,6 +62,10 @@ fuzz: deps
 # The Debian packages ravelbox-cli and ravelbox, written to $(BUILD)/packages.
 package: build
 	cd $(BUILD) && cpack -B packages
+
+# Brings translations/ravelbox_en.ts up to date with the texts in the code.
+translations-update: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target translations_update
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -9,12 +9,6 @@
 
 #include "platform/install_layout.h"
 
-const char* const AboutBridge::kRightsNotice =
-    "Ravelbox, Copyright © Quillmere Software. Alle Rechte vorbehalten.";
-const char* const AboutBridge::kCreditLine =
-    "Die Entpack-Algorithmen beruhen auf der offenen ZIP-Formatbeschreibung von PKWARE "
-    "(APPNOTE) und auf RFC 1951 (Deflate).";
-
 AboutBridge::AboutBridge(std::string sharedDir, std::string programDir, void* application)
     : sharedDir_(std::move(sharedDir)),
       programDir_(std::move(programDir)),
@@ -67,7 +61,7 @@ bool AboutBridge::loadaboutlib() {
 
 void AboutBridge::infobtnClick() {
     if (entry_ != nullptr)
-        entry_(application_, 0, 0, kRightsNotice, kCreditLine, 0);
+        entry_(application_, 0, 0, kRightsNotice.c_str(), kCreditLine.c_str(), 0);
 }
 
 void AboutBridge::freeaboutlib() {

@@ -7,6 +7,7 @@
 
 #include "app/about/about_entry.h"
 #include "app/about_port.h"
+#include "support/translation.h"
 
 class AboutBridge : public AboutPort {
   public:
@@ -23,8 +24,14 @@ class AboutBridge : public AboutPort {
     // The file that was loaded, empty when none is.
     const std::string& loadedPath() const { return loadedPath_; }
 
-    static const char* const kRightsNotice;
-    static const char* const kCreditLine;
+    // The two texts handed to the library, in the program's language. The
+    // program is free software: the notice names its licence, not a reservation.
+    static constexpr translation::Text kRightsNotice = TRANSLATABLE(
+        "about", "Ravelbox, Copyright © Quillmere Software. Freie Software unter der MIT-Lizenz.");
+    static constexpr translation::Text kCreditLine = TRANSLATABLE(
+        "about",
+        "Die Entpack-Algorithmen beruhen auf der offenen ZIP-Formatbeschreibung von PKWARE "
+        "(APPNOTE) und auf RFC 1951 (Deflate).");
 
   private:
     std::string chooseLibrary() const;

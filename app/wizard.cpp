@@ -23,6 +23,7 @@ class WizardModel::RunObserver : public BatchObserver {
         model_.Archiver1Progress(kind, filename, amount);
     }
     bool stopRequested() override { return model_.s_.extractcancelled; }
+    bool cancelRequested() override { return model_.quitAfterRun_; }
 
   private:
     WizardModel& model_;
@@ -57,6 +58,18 @@ void WizardModel::FormShow() {
 
 void WizardModel::FormDestroy() {
     about_.freeaboutlib();
+}
+
+bool WizardModel::FormCloseQuery() {
+    if (!s_.running)
+        return true;
+    if (!quitAfterRun_ && toolkit_.askYesNo(wt::kQuitDuringRun)) {
+        quitAfterRun_ = true;
+        s_.extractcancelled = true;
+        s_.stopButton.enabled = false;
+        changed();
+    }
+    return false;
 }
 
 // ---- Page steps ----
@@ -298,6 +311,7 @@ void WizardModel::extract() {
     s_.running = true;
     s_.stopButton.enabled = true;
     s_.extractcancelled = false;
+    quitAfterRun_ = false;
     s_.results.clear();
     s_.saveReportButton.enabled = false;
     lastResult_ = BatchResult{};
@@ -321,8 +335,8 @@ void WizardModel::extract() {
 }
 
 void WizardModel::archiveStarting(int number, const ArchiveResult& archive) {
-    s_.archiveCounter = "Zip-Datei " + std::to_string(number) + " von " +
-                        std::to_string(s_.zipcount) + " bearbeitet";
+    s_.archiveCounter = translation::fill(wt::kArchiveCounter,
+                                          {std::to_string(number), std::to_string(s_.zipcount)});
     s_.archiveName = shortenpath(archive.name, zipnameMeasure_, kZipnameWidth);
     s_.archiveProgress.position = std::min<std::int64_t>(number, s_.archiveProgress.maximum);
     changed();
@@ -339,6 +353,8 @@ void WizardModel::closeRun(const std::string& base, bool broken) {
     pWeiter();
     s_.running = false;
     changed();
+    if (quitAfterRun_ && view_ != nullptr)
+        view_->closeWindow();
 }
 
 // The closing text keeps its wording, but says success only when every
@@ -355,16 +371,13 @@ void WizardModel::closingText(const std::string& base, bool broken) {
         s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
         s_.closingText = wt::kBrokenText;
     } else if (failed > 0) {
-        s_.closingText = "Beim Entpacken sind Fehler aufgetreten: " + std::to_string(failed) +
-                         " von " + std::to_string(r.archives.size()) +
-                         " Zip-Dateien konnten nicht in das Verzeichnis " + target +
-                         " entpackt werden.";
+        s_.closingText = translation::fill(
+            wt::kFailedText, {std::to_string(failed), std::to_string(r.archives.size()), target});
     } else if (r.nothingWritten()) {
-        s_.closingText = "In das Verzeichnis " + target +
-                         " wurden keine Dateien geschrieben: " + std::to_string(r.kept()) +
-                         " vorhandene Dateien wurden behalten (Überschreiben ist aus).";
+        s_.closingText =
+            translation::fill(wt::kNothingWrittenText, {target, std::to_string(r.kept())});
     } else {
-        s_.closingText = "Die Dateien erfolgreich in das Verzeichnis " + target + " entpackt.";
+        s_.closingText = translation::fill(wt::kDoneText, {target});
     }
 }
 
@@ -399,8 +412,8 @@ void WizardModel::abbrechen() {
 }
 
 void WizardModel::updateByteLabel() {
-    s_.byteCounter = std::to_string(s_.byteProgress.position) + " von " +
-                     std::to_string(s_.byteProgress.maximum) + " Bytes entpackt";
+    s_.byteCounter = translation::fill(wt::kByteCounter, {std::to_string(s_.byteProgress.position),
+                                                          std::to_string(s_.byteProgress.maximum)});
 }
 
 void WizardModel::Archiver1Progress(ProgressType kind, const std::string& filename,

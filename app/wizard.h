@@ -121,6 +121,10 @@ class WizardModel {
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    // The window's close command: true when the window may close now. During
+    // a run it asks first; on Yes the archive being unpacked is cancelled,
+    // the rest are skipped and the window closes as soon as the run ends.
+    bool FormCloseQuery();
 
     // Clicks.
     void weiterbtnClick();
@@ -187,4 +191,5 @@ class WizardModel {
     WizardState s_;
     std::vector<BatchItem> items_;  // one per entry of CheckListBox1
     BatchResult lastResult_;
+    bool quitAfterRun_ = false;  // the window was closed during the run
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "batch/batch_texts.h"
+
 namespace {
 
 // Names and texts from archives are outside input: a report read on a
@@ -17,18 +19,14 @@ std::string withoutControls(std::string text) {
     return text;
 }
 
-std::string archivesWord(int n) {
-    return n == 1 ? "Zip-Datei" : "Zip-Dateien";
-}
-
 std::string severityText(ReportSeverity severity) {
     switch (severity) {
         case ReportSeverity::Error:
-            return "Fehler";
+            return batchtext::kError;
         case ReportSeverity::Warning:
-            return "Warnung";
+            return batchtext::kWarning;
         case ReportSeverity::Info:
-            return "Hinweis";
+            return batchtext::kNotice;
     }
     return {};
 }
@@ -36,11 +34,11 @@ std::string severityText(ReportSeverity severity) {
 std::string originText(const ArchiveReport& report) {
     switch (report.origin) {
         case ReportSource::Run:
-            return "Lauf";
+            return batchtext::kRun;
         case ReportSource::Component:
-            return "Komponente " + std::to_string(report.id);
+            return translation::fill(batchtext::kComponent, {std::to_string(report.id)});
         case ReportSource::Engine:
-            return "Engine " + std::to_string(report.id);
+            return translation::fill(batchtext::kEngine, {std::to_string(report.id)});
     }
     return {};
 }
@@ -105,19 +103,19 @@ bool BatchResult::success() const {
 std::string stateText(ArchiveState state, bool testOnly) {
     switch (state) {
         case ArchiveState::Unpacked:
-            return "entpackt";
+            return batchtext::kUnpacked;
         case ArchiveState::UnpackedWithWarnings:
-            return "entpackt mit Warnungen";
+            return batchtext::kUnpackedWithWarnings;
         case ArchiveState::Failed:
-            return testOnly ? "fehlerhaft" : "fehlgeschlagen";
+            return testOnly ? batchtext::kFailedTest.str() : batchtext::kFailed.str();
         case ArchiveState::Skipped:
-            return "übersprungen";
+            return batchtext::kSkipped;
         case ArchiveState::Stopped:
-            return "abgebrochen";
+            return batchtext::kStopped;
         case ArchiveState::AlreadyDone:
-            return "bereits entpackt";
+            return batchtext::kAlreadyDone;
         case ArchiveState::Tested:
-            return "getestet";
+            return batchtext::kTested;
     }
     return {};
 }
@@ -126,48 +124,56 @@ std::string archiveCountLine(const BatchResult& result) {
     const int total = static_cast<int>(result.archives.size());
     const int failed = result.count(ArchiveState::Failed);
     if (result.testOnly) {
-        std::string text = std::to_string(result.count(ArchiveState::Tested)) + " von " +
-                           std::to_string(total) + " " + archivesWord(total) + " getestet";
-        text += failed > 0 ? ", " + std::to_string(failed) + " fehlerhaft" : ", keine Fehler";
+        std::string text = translation::fill(
+            total == 1 ? batchtext::kArchivesTestedOne : batchtext::kArchivesTestedMany,
+            {std::to_string(result.count(ArchiveState::Tested)), std::to_string(total)});
+        text += failed > 0 ? translation::fill(batchtext::kEntriesFailed, {std::to_string(failed)})
+                           : batchtext::kNoFailures.str();
         return text;
     }
-    std::string text = std::to_string(result.unpacked()) + " von " + std::to_string(total) + " " +
-                       archivesWord(total) + " entpackt";
+    std::string text = translation::fill(
+        total == 1 ? batchtext::kArchivesUnpackedOne : batchtext::kArchivesUnpackedMany,
+        {std::to_string(result.unpacked()), std::to_string(total)});
     const int done = result.count(ArchiveState::AlreadyDone);
     if (done > 0)
-        text += ", " + std::to_string(done) + " bereits entpackt";
-    text += failed > 0 ? ", " + std::to_string(failed) + " mit Fehlern" : ", keine Fehler";
+        text += translation::fill(batchtext::kAlreadyDoneCount, {std::to_string(done)});
+    text += failed > 0 ? translation::fill(batchtext::kWithFailures, {std::to_string(failed)})
+                       : batchtext::kNoFailures.str();
     return text;
 }
 
 std::string fileCountLine(const BatchResult& result) {
     if (result.testOnly) {
-        std::string text = std::to_string(result.written()) +
-                           (result.written() == 1 ? " Datei" : " Dateien") + " geprüft";
+        std::string text = translation::fill(
+            result.written() == 1 ? batchtext::kFilesTestedOne : batchtext::kFilesTestedMany,
+            {std::to_string(result.written())});
         if (result.failedEntries() > 0)
-            text += ", " + std::to_string(result.failedEntries()) + " fehlerhaft";
+            text += translation::fill(batchtext::kEntriesFailed,
+                                      {std::to_string(result.failedEntries())});
         return text;
     }
-    std::string text = std::to_string(result.written()) +
-                       (result.written() == 1 ? " Datei" : " Dateien") + " geschrieben, " +
-                       std::to_string(result.kept()) + " vorhandene behalten";
+    std::string text = translation::fill(
+        result.written() == 1 ? batchtext::kFilesWrittenOne : batchtext::kFilesWrittenMany,
+        {std::to_string(result.written()), std::to_string(result.kept())});
     if (result.failedEntries() > 0)
-        text += ", " + std::to_string(result.failedEntries()) + " fehlerhaft";
+        text +=
+            translation::fill(batchtext::kEntriesFailed, {std::to_string(result.failedEntries())});
     return text;
 }
 
 std::string archiveCounts(const ArchiveResult& archive) {
-    std::string text = std::to_string(archive.written) + " geschrieben, " +
-                       std::to_string(archive.kept) + " behalten";
+    std::string text = translation::fill(
+        batchtext::kArchiveCounts, {std::to_string(archive.written), std::to_string(archive.kept)});
     if (archive.failedEntries > 0)
-        text += ", " + std::to_string(archive.failedEntries) + " fehlerhaft";
+        text +=
+            translation::fill(batchtext::kEntriesFailed, {std::to_string(archive.failedEntries)});
     return text;
 }
 
 std::string removedPartsLine(const ArchiveResult& archive) {
     if (archive.removedParts.empty())
         return {};
-    std::string text = archive.trashed ? "In den Papierkorb verschoben: " : "Gelöscht: ";
+    std::string text = archive.trashed ? batchtext::kMovedToTrash.str() : batchtext::kDeleted.str();
     for (std::size_t i = 0; i < archive.removedParts.size(); ++i) {
         if (i > 0)
             text += ", ";
@@ -177,11 +183,11 @@ std::string removedPartsLine(const ArchiveResult& archive) {
 }
 
 std::string batchReportText(const BatchResult& result) {
-    std::string text = "Ravelbox – Protokoll des Entpackvorgangs\n";
-    text += "Zip-Ordner: " + result.sourceFolder + "\n";
-    text += "Basisentpack-Verzeichnis: " + result.baseFolder + "\n";
+    std::string text = batchtext::kReportTitle + "\n";
+    text += batchtext::kSourceFolder + result.sourceFolder + "\n";
+    text += batchtext::kBaseFolder + result.baseFolder + "\n";
     if (result.stopped)
-        text += "Sie haben den Entpackvorgang abgebrochen.\n";
+        text += batchtext::kStoppedRun + "\n";
     text += archiveCountLine(result) + "\n" + fileCountLine(result) + "\n";
     for (const ArchiveReport& report : result.runReports)
         text += reportLine(report);
@@ -199,11 +205,11 @@ std::string batchReportText(const BatchResult& result) {
         }
         text += "\n";
         if (archive.parts.size() > 1)
-            text += "  Teile: " + std::to_string(archive.parts.size()) + ", " +
+            text += batchtext::kParts + std::to_string(archive.parts.size()) + ", " +
                     withoutControls(archive.parts.front()) + " … " +
                     withoutControls(archive.parts.back()) + "\n";
         if (!archive.target.empty())
-            text += "  Ziel: " + withoutControls(archive.target) + "\n";
+            text += batchtext::kTarget + withoutControls(archive.target) + "\n";
         if (!archive.removedParts.empty())
             text += "  " + removedPartsLine(archive) + "\n";
         for (const ArchiveReport& report : archive.reports)

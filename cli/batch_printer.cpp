@@ -56,7 +56,7 @@ void ConsoleBatchObserver::archiveReport(const ArchiveResult* archive,
         return;
     }
     if (report.origin == ReportSource::Engine) {
-        const char* kind =
+        const clitext::Text kind =
             report.severity == ReportSeverity::Error ? clitext::kError : clitext::kWarning;
         console_.printLine(kind + std::to_string(report.id) + ": " + report.text);
     } else {

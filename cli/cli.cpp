@@ -21,6 +21,7 @@
 #include "cli/printable.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
+#include "support/translation.h"
 #include "zip/ZipArch.h"
 #include "zip/ZipEngineLink.h"
 #include "zipformat/ByteSplitNames.h"
@@ -34,7 +35,8 @@ namespace {
 constexpr int kExitUsage = 2;
 
 // "@" stands for the program's name as it was called.
-constexpr const char* kHelp =
+constexpr translation::Text kHelp = TRANSLATABLE(
+    "cli",
     "Aufruf:\n"
     "  ravelbox                       den Assistenten (Fenster) starten\n"
     "  @ --batch QUELLE [QUELLE...] [Optionen]\n"
@@ -106,7 +108,7 @@ constexpr const char* kHelp =
     "SIGTERM und SIGHUP brechen sie sofort ab.\n"
     "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei oder nichts\n"
     "geschrieben, 2 falscher Aufruf oder Ordner abgelehnt, 128 + Signal bei Abbruch\n"
-    "(130 durch Strg+C).\n";
+    "(130 durch Strg+C).\n");
 
 // The libraries the loaded engine decodes with; empty for an engine without
 // that optional entry.

@@ -1,8 +1,12 @@
 // --conflict on the command line: see conflict_console.h.
 #include "cli/conflict_console.h"
 
+#include <poll.h>
+
+#include <iostream>
 #include <optional>
 
+#include "cli/interrupt.h"
 #include "cli/printable.h"
 
 namespace {
@@ -36,15 +40,31 @@ std::optional<ConflictAnswer> answerOf(const std::string& line) {
     }
 }
 
+// Waits for a line on standard input while watching for Ctrl-C and the
+// terminating signals: one that arrives just before the read would otherwise
+// leave the question waiting for input that never comes.
+bool inputArrives(std::istream& in, int interruptsBefore) {
+    if (&in != &std::cin)
+        return true;  // a test's stream: always ready
+    for (;;) {
+        if (interruptCount() != interruptsBefore || terminatingSignal() != 0)
+            return false;
+        pollfd wait{0, POLLIN, 0};
+        if (::poll(&wait, 1, 100) > 0)
+            return true;
+    }
+}
+
 }  // namespace
 
 ConflictAnswer askConflict(std::istream& in, std::ostream& err, const std::string& archive,
                            const std::string& path) {
+    const int interruptsBefore = interruptCount();
     for (;;) {
         err << printable(archive, false) << ": " << printable(path, false) << kQuestion
             << std::flush;
         std::string line;
-        if (!std::getline(in, line)) {
+        if (!inputArrives(in, interruptsBefore) || !std::getline(in, line)) {
             err << '\n';
             return ConflictAnswer::SkipAll;
         }

@@ -42,9 +42,11 @@ set(CPACK_DEBIAN_GUI_PACKAGE_NAME ravelbox)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION utils)
 # Qt finds its display plug-ins at run time, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "ravelbox-cli (= ${PROJECT_VERSION}), qt6-qpa-plugins")
+# Qt's own German texts (Ja/Nein, the file dialog); without them those stay English.
+set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_GUI_DESCRIPTION "batch ZIP extractor - desktop wizard
 Ravelbox unpacks many ZIP archives in one batch. This package holds the
-German five-page desktop wizard (Qt 6): pick a folder, tick the archives,
+five-page desktop wizard (Qt 6), in German or English: pick a folder, tick the archives,
 choose the target layout and options, and follow the progress of every
 archive. It brings the menu entry, icon and AppStream data; the unzip engine
 and the command line come with ravelbox-cli.")

@@ -5,25 +5,49 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/qt/qt_language.h"
 #include "app/qt/wizard_window.h"
 #include "cli/cli.h"
+#include "program/display_check.h"
+#include "support/translation.h"
+#include "translations/catalogues.h"
 
 namespace {
 
 const char kTitle[] = "Ravelbox";
+
+constexpr translation::Text kNoDisplay = TRANSLATABLE(
+    "program",
+    "ravelbox: Keine grafische Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY gesetzt); "
+    "ohne Fenster entpackt \"ravelbox --batch\".");
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
 
+constexpr translation::Text kDisplayGone =
+    TRANSLATABLE("program",
+                 "ravelbox: Die grafische Anzeige %1 antwortet nicht; ohne Fenster entpackt "
+                 "\"ravelbox --batch\".");
+
 // Qt would abort with a platform-plugin error where there is no display.
 bool displayAvailable() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
 }
 
-int runWizard(int argc, char** argv) {
+// The X display Qt would connect to, when it is a local one that is gone
+// (a stale DISPLAY in a terminal whose X server has ended); empty otherwise.
+std::string unansweredDisplay() {
+    if (isSet("QT_QPA_PLATFORM") || isSet("WAYLAND_DISPLAY") || !isSet("DISPLAY"))
+        return {};
+    const std::string display = std::getenv("DISPLAY");
+    return localDisplayAnswers(display) ? std::string() : display;
+}
+
+int runWizard(int argc, char** argv, Language language) {
     QApplication app(argc, argv);
+    installQtCatalogue(language);
     QApplication::setApplicationName(QString::fromLatin1(kTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     std::unique_ptr<Tmainform> mainform = CreateWizardWindow();
@@ -40,16 +64,19 @@ bool wizardRequested(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Language language = chooseLanguage();
+    useLanguage(language);
     // Every other start with arguments (--batch, --list, --help, --version,
     // ...) belongs to the command line.
     if (!wizardRequested(argc, argv))
         return runCommandLine(argc, argv);
     if (!displayAvailable()) {
-        std::fputs(
-            "ravelbox: Keine grafische Anzeige gefunden (weder DISPLAY noch "
-            "WAYLAND_DISPLAY gesetzt); ohne Fenster entpackt \"ravelbox --batch\".\n",
-            stderr);
+        std::fprintf(stderr, "%s\n", kNoDisplay.c_str());
         return 2;
     }
-    return runWizard(argc, argv);
+    if (const std::string gone = unansweredDisplay(); !gone.empty()) {
+        std::fprintf(stderr, "%s\n", translation::fill(kDisplayGone, {gone}).c_str());
+        return 2;
+    }
+    return runWizard(argc, argv, language);
 }

@@ -11,12 +11,16 @@ set -euo pipefail
 # Running Ravelbox: the engine's libraries for ravelbox-cli; Qt and its
 # display plug-ins for the wizard.
 RUNTIME_CLI=(libisal2 libbz2-1.0 liblzma5 libzstd1 libssl3)
-RUNTIME_GUI=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins)
+# Qt's own German catalogue (qtbase_de.qm: Ja/Nein, the file dialog) comes
+# with qt6-translations-l10n.
+RUNTIME_GUI=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n)
 
-# Building: compiler, CMake, and the development files of those libraries.
+# Building: compiler, CMake, and the development files of those libraries;
+# Qt's LinguistTools (lrelease, lupdate) for the English catalogue.
 BUILD=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libisal-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev
   nlohmann-json3-dev
 )

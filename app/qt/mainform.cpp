@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include <climits>
 #include <exception>
 
+#include "app/qt/layout_scale.h"
 #include "app/qt/side_picture.h"
 #include "support/csetting.h"
 
@@ -34,6 +36,7 @@ namespace wt = wizardtext;
 namespace {
 
 constexpr int kTitleBand = 38;
+constexpr int kTitleCharacterHeight = 32;
 constexpr int kSideBand = 60;
 constexpr int kBottomBand = 37;
 constexpr int kPageWidth = 407;
@@ -51,21 +54,24 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* text, QRect geometry) {
-    QLabel* l = named(new QLabel(QString::fromUtf8(text), parent), name);
+// Every label shows its text as it is: names of files and folders may
+// contain anything, "<h1>" included.
+QLabel* label(QWidget* parent, const char* name, const std::string& text, QRect geometry) {
+    QLabel* l = named(new QLabel(qs(text), parent), name);
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(geometry);
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    QPushButton* b = named(new QPushButton(QString::fromUtf8(caption), parent), name);
+QPushButton* button(QWidget* parent, const char* name, const std::string& caption, QRect geometry) {
+    QPushButton* b = named(new QPushButton(qs(caption), parent), name);
     b->setGeometry(geometry);
     b->setAutoDefault(false);
     return b;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    QCheckBox* c = named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+QCheckBox* checkBox(QWidget* parent, const char* name, const std::string& caption, QRect geometry) {
+    QCheckBox* c = named(new QCheckBox(qs(caption), parent), name);
     c->setGeometry(geometry);
     return c;
 }
@@ -85,7 +91,7 @@ QFrame* loweredPanel(QWidget* parent, QRect geometry) {
 }
 
 // A bold, word-wrapped text filling a lowered panel.
-QLabel* panelText(QWidget* parent, const char* name, const char* text, QRect geometry) {
+QLabel* panelText(QWidget* parent, const char* name, const std::string& text, QRect geometry) {
     QFrame* panel = loweredPanel(parent, geometry);
     QLabel* l = label(panel, name, text, QRect(8, 4, geometry.width() - 16, geometry.height() - 8));
     QFont bold = l->font();
@@ -149,6 +155,11 @@ class TickBoxStyle : public QProxyStyle {
     }
 };
 
+// A tool tip shows rich text when it looks like HTML; this one never does.
+QString plainToolTip(const QString& text) {
+    return text.isEmpty() ? text : QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped());
+}
+
 void setTextIfChanged(QLineEdit* edit, const std::string& text) {
     const QString wanted = qs(text);
     if (edit->text() != wanted)
@@ -174,13 +185,18 @@ Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about
       toolkit_(toolkit),
       zipnameMeasure_(QFont()) {
     setObjectName(QStringLiteral("mainform"));
-    QFont base = font();
-    base.setPixelSize(11);
-    setFont(base);
     setFixedSize(kClientWidth, kClientHeight);
     move(kDesignedLeft, kDesignedTop);
     buildBands();
+    // Laid out in pixels for the desktop's usual font size; a larger font
+    // makes the whole window grow, so no text is cut.
+    const double scale = layoutScale(this);
+    scaleLayout(this, scale);
+    setFixedSize(scaledSize(QSize(kClientWidth, kClientHeight), scale));
     zipnameMeasure_.setFont(zipnamelabel->font());
+    // Names are shortened to the part of zipnamelabel that lies on its page.
+    const int visible = std::min(zipnamelabel->width(), PageControl1->width() - zipnamelabel->x());
+    zipnameMeasure_.setScale(double(visible) / WizardModel::kZipnameWidth);
     model_ = std::make_unique<WizardModel>(toolkit, archiver, about, zipnameMeasure_);
     model_->setView(this);
     connectInput();
@@ -196,6 +212,7 @@ Tmainform::~Tmainform() {
 
 void Tmainform::buildBands() {
     titlelabel = named(new QLabel(this), "titlelabel");
+    titlelabel->setTextFormat(Qt::PlainText);
     titlelabel->setGeometry(0, 0, kClientWidth, kTitleBand);
     titlelabel->setAutoFillBackground(true);
     titlelabel->setContentsMargins(12, 0, 0, 0);
@@ -205,7 +222,7 @@ void Tmainform::buildBands() {
     band.setColor(QPalette::WindowText, Qt::white);
     titlelabel->setPalette(band);
     QFont titleFont = titlelabel->font();
-    titleFont.setPixelSize(24);
+    titleFont.setPixelSize(kTitleCharacterHeight);
     titleFont.setBold(true);
     titlelabel->setFont(titleFont);
 
@@ -217,6 +234,7 @@ void Tmainform::buildBands() {
     imageFrame->setPalette(white);
     Image1 = named(new QLabel(imageFrame), "Image1");
     Image1->setPixmap(makeSidePicture());
+    Image1->setAlignment(Qt::AlignCenter);
     Image1->setGeometry((imageFrame->width() - 50) / 2, (imageFrame->height() - 290) / 2, 50, 290);
 
     PageControl1 = named(new QStackedWidget(this), "PageControl1");
@@ -232,11 +250,13 @@ void Tmainform::buildBands() {
     zurueckbtn = button(this, "zurueckbtn", wt::zurueckbtn, QRect(226, y, 75, 25));
     weiterbtn = button(this, "weiterbtn", wt::weiterbtn, QRect(305, y, 75, 25));
     cancelbtn = button(this, "cancelbtn", wt::cancelbtn, QRect(386, y, 75, 25));
+    // Enter advances (keyPressEvent): drawn as the window's default button.
+    weiterbtn->setDefault(true);
 }
 
 QWidget* Tmainform::addPage(const char* name, int index) {
     QWidget* page = named(new QWidget(PageControl1), name);
-    page->setWindowTitle(QString::fromUtf8(wt::kPageCaptions[index]));
+    page->setWindowTitle(qs(wt::kPageCaptions[index]));
     PageControl1->addWidget(page);
     if (index < 4) {
         textlabels[index] = panelText(page, ("textlabel" + std::to_string(index + 1)).c_str(),
@@ -265,10 +285,12 @@ void Tmainform::buildFilesPage(QWidget* page) {
     ticks->setParent(CheckListBox1);
     CheckListBox1->setStyle(ticks);
     const char* names[] = {"markallbtn", "nomarkbtn", "markinvertbtn"};
-    const char* captions[] = {wt::markallbtn, wt::nomarkbtn, wt::markinvertbtn};
+    const wt::Text captions[] = {wt::markallbtn, wt::nomarkbtn, wt::markinvertbtn};
+    // Widths after the captions: "Markierung invertieren" is the longest.
+    const int widths[] = {110, 121, 150};
     QPushButton* marks[3];
-    for (int i = 0; i < 3; ++i)
-        marks[i] = button(page, names[i], captions[i], QRect(8 + i * 132, 268, 127, 25));
+    for (int i = 0, x = 8; i < 3; x += widths[i] + 5, ++i)
+        marks[i] = button(page, names[i], captions[i], QRect(x, 268, widths[i], 25));
     connect(marks[0], &QPushButton::clicked, this, [this] { model_->markallbtnclick(); });
     connect(marks[1], &QPushButton::clicked, this, [this] { model_->nomarkbtnclick(); });
     connect(marks[2], &QPushButton::clicked, this, [this] { model_->markinvertbtnclick(); });
@@ -281,12 +303,11 @@ void Tmainform::buildOptionsPage(QWidget* page) {
     QPushButton* search = button(page, "searchbtn2", wt::searchbtn2, QRect(316, 73, 83, 25));
     connect(search, &QPushButton::clicked, this, [this] { model_->searchbtn2click(); });
 
-    QGroupBox* group =
-        named(new QGroupBox(QString::fromUtf8(wt::RadioGroup1), page), "RadioGroup1");
+    QGroupBox* group = named(new QGroupBox(qs(wt::RadioGroup1), page), "RadioGroup1");
     group->setGeometry(8, 108, 391, 72);
     radioItems = new QButtonGroup(group);
     for (int i = 0; i < 2; ++i) {
-        QRadioButton* item = new QRadioButton(QString::fromUtf8(wt::kRadioItems[i]), group);
+        QRadioButton* item = new QRadioButton(qs(wt::kRadioItems[i]), group);
         item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
         item->setGeometry(12, 20 + i * 24, 360, 20);
         radioItems->addButton(item, i);
@@ -299,8 +320,10 @@ void Tmainform::buildStatusPage(QWidget* page) {
     Label3 = label(page, "Label3", wt::Label3Start, QRect(8, 56, 391, 16));
     QLabel* label4 = label(page, "Label4", wt::Label4, QRect(8, 78, 52, 16));
     label4->adjustSize();
-    // Full width for the name; the caption's trailing blank may lie under it.
-    const int zipnameLeft = std::min(8 + label4->width(), kPageWidth - WizardModel::kZipnameWidth);
+    // The name follows its caption; where the caption leaves less than the
+    // label's 345 pixels on the page, names are shortened to what is visible
+    // (the measure's scale, set in the constructor).
+    const int zipnameLeft = 8 + label4->width();
     zipnamelabel =
         label(page, "zipnamelabel", "", QRect(zipnameLeft, 78, WizardModel::kZipnameWidth, 16));
     ProgressBar2 = progressBar(page, "ProgressBar2", QRect(8, 100, 391, 16));
@@ -310,7 +333,7 @@ void Tmainform::buildStatusPage(QWidget* page) {
     filenamelabel = label(page, "filenamelabel", "",
                           QRect(8 + label8->width(), 158, 391 - label8->width(), 16));
     ProgressBar3 = progressBar(page, "ProgressBar3", QRect(8, 180, 391, 16));
-    ecbtn = button(page, "ecbtn", wt::ecbtn, QRect(8, 220, 140, 25));
+    ecbtn = button(page, "ecbtn", wt::ecbtn, QRect(8, 220, 150, 25));
     Button2 = button(page, "Button2", wt::Button2, QRect(324, 220, 75, 25));
     connect(ecbtn, &QPushButton::clicked, this, [this] { model_->abbrechen(); });
     connect(Button2, &QPushButton::clicked, this, [this] { model_->Button2Click(); });
@@ -324,8 +347,8 @@ void Tmainform::buildDonePage(QWidget* page) {
     resultlist = named(new QTreeWidget(page), "resultlist");
     resultlist->setGeometry(8, 78, kPageWidth - 16, 122);
     resultlist->setColumnCount(4);
-    resultlist->setHeaderLabels({QStringLiteral("Zip-Datei"), QStringLiteral("Status"),
-                                 QStringLiteral("Dateien"), QStringLiteral("Grund")});
+    resultlist->setHeaderLabels({qs(wt::kResultColumns[0]), qs(wt::kResultColumns[1]),
+                                 qs(wt::kResultColumns[2]), qs(wt::kResultColumns[3])});
     resultlist->setRootIsDecorated(false);
     resultlist->setUniformRowHeights(true);
     resultlist->header()->setStretchLastSection(true);
@@ -346,8 +369,7 @@ void Tmainform::buildDonePage(QWidget* page) {
                                         : QString());
     });
     reportFileChooser = [this] {
-        return QFileDialog::getSaveFileName(this, QString::fromUtf8(wt::savereportbtn),
-                                            QStringLiteral("ravelbox-protokoll.txt"))
+        return QFileDialog::getSaveFileName(this, qs(wt::savereportbtn), qs(wt::kReportFileName))
             .toStdString();
     };
 }
@@ -466,8 +488,8 @@ void Tmainform::refreshResults(const WizardState& s) {
     for (const ResultRow& row : s.results) {
         auto* item = new QTreeWidgetItem(
             resultlist, {qs(row.name), qs(row.state), qs(row.counts), qs(row.reason)});
-        item->setToolTip(2, qs(row.counts));
-        item->setToolTip(3, qs(row.reason));
+        item->setToolTip(2, plainToolTip(qs(row.counts)));
+        item->setToolTip(3, plainToolTip(qs(row.reason)));
         if (row.failed)
             item->setForeground(1, QBrush(Qt::darkRed));
     }
@@ -488,9 +510,36 @@ void Tmainform::showEvent(QShowEvent* event) {
     model_->FormShow();
 }
 
+// Closing during a run asks first and then waits for the run to stop: the
+// model closes the window again when the cancelled archive is cleaned up.
 void Tmainform::closeEvent(QCloseEvent* event) {
+    if (!model_->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     storePlacement();
     event->accept();
+}
+
+// Enter is the default button's, Escape the cancel button's (during a run the
+// stop button's); a focused push button keeps Enter for itself.
+void Tmainform::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused != nullptr && focused->isEnabled() ? focused : weiterbtn;
+        if (target->isEnabled() && target->isVisible())
+            target->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && plain) {
+        QPushButton* target = model_->state().running ? ecbtn : cancelbtn;
+        if (target->isEnabled() && target->isVisible())
+            target->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tmainform::restorePlacement() {
@@ -503,6 +552,28 @@ void Tmainform::restorePlacement() {
     // A position stored on a screen that is gone would hide the window.
     if (QGuiApplication::screenAt(frameGeometry().center()) == nullptr)
         move(kDesignedLeft, kDesignedTop);
+    settleFrameAt_ = pos();
+}
+
+// Left and Top are the frame's position. Until the window manager has put
+// its frame around the window, Qt places the window itself there, and the
+// frame lands a title bar higher: stored again at closing, the window would
+// creep up at every start. Once the frame is known the window is moved so
+// the frame is where it was stored.
+void Tmainform::settleFramePosition() {
+    if (!settleFrameAt_ || geometry().topLeft() == frameGeometry().topLeft())
+        return;  // nothing to settle, or no frame yet
+    const QPoint wanted = *settleFrameAt_;
+    settleFrameAt_.reset();
+    if (frameGeometry().topLeft() != wanted)
+        move(wanted);
+}
+
+bool Tmainform::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (settleFrameAt_)
+        settleFramePosition();
+    return handled;
 }
 
 void Tmainform::storePlacement() {

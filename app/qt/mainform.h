@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/qt/qt_toolkit.h"
@@ -62,6 +63,8 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void buildBands();
@@ -81,11 +84,15 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
     void savereportbtnClick();
     void restorePlacement();
     void storePlacement();
+    void settleFramePosition();
 
     Toolkit& toolkit_;
     QtTextMeasure zipnameMeasure_;
     std::unique_ptr<WizardModel> model_;
     bool shownOnce_ = false;
+    // The stored frame position, until the window manager's frame is known
+    // and the window can be put there exactly (settleFramePosition).
+    std::optional<QPoint> settleFrameAt_;
     bool refreshing_ = false;
 
     QLabel* titlelabel = nullptr;

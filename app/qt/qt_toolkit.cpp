@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +40,7 @@ QWidget* QtToolkit::parentWindow() const {
 void QtToolkit::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_),
                     QString::fromStdString(text), QMessageBox::Ok, parentWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -46,6 +48,7 @@ bool QtToolkit::askYesNo(const std::string& text) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title_),
                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                     parentWindow());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -53,6 +56,7 @@ bool QtToolkit::askYesNo(const std::string& text) {
 BoxAnswer QtToolkit::requestOkCancel(const std::string& text, BoxIcon icon) {
     QMessageBox box(messageIcon(icon), QString::fromStdString(title_), QString::fromStdString(text),
                     QMessageBox::Ok | QMessageBox::Cancel, parentWindow());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     const int answer = box.exec();
     if (answer == QMessageBox::Ok)
@@ -103,5 +107,6 @@ void QtToolkit::processMessages() {
 }
 
 int QtTextMeasure::textWidth(const std::string& text) const {
-    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    const int pixels = QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    return static_cast<int>(std::ceil(pixels / scale_));
 }

@@ -42,8 +42,13 @@ class QtTextMeasure : public TextMeasure {
   public:
     explicit QtTextMeasure(QFont font) : font_(std::move(font)) {}
     void setFont(const QFont& font) { font_ = font; }
+    // Widths are answered divided by `scale`: in the window's design pixels
+    // for a window grown by that factor (layout_scale.h), or stretched where
+    // less than the designed width is visible.
+    void setScale(double scale) { scale_ = scale; }
     int textWidth(const std::string& text) const override;
 
   private:
     QFont font_;
+    double scale_ = 1.0;
 };

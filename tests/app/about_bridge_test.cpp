@@ -46,7 +46,8 @@ TEST_F(AboutBridgeTest, SharedFolderWinsOverProgramFolder) {
     void* h = dlopen(bridge.loadedPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(*static_cast<int*>(dlsym(h, "about_test_calls")), 1);
-    EXPECT_STREQ(static_cast<char*>(dlsym(h, "about_test_rights")), AboutBridge::kRightsNotice);
+    EXPECT_STREQ(static_cast<char*>(dlsym(h, "about_test_rights")),
+                 AboutBridge::kRightsNotice.c_str());
     dlclose(h);
 
     const std::string loaded = bridge.loadedPath();

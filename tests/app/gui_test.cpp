@@ -132,11 +132,11 @@ TEST_F(WindowTest, StartsWithEveryControlInPlace) {
     const std::vector<std::pair<const char*, const char*>> captions = {
         {"Label1", "&Zip-Ordner: "},
         {"CheckBox1", "inklusive  &Subdirs"},
-        {"searchbtn1", "&Suchen..."},
+        {"searchbtn1", "S&uchen..."},
         {"Label6", "Ordner: "},
         {"markallbtn", "alle &markieren"},
         {"nomarkbtn", "&nichts markieren"},
-        {"markinvertbtn", "Markierung &invertieren"},
+        {"markinvertbtn", "Markierung in&vertieren"},
         {"Label2", "&Basisentpack-Verzeichnis:"},
         {"searchbtn2", "S&uchen..."},
         {"RadioGroup1Item0", "BaseDir/"},
