@@ -204,6 +204,13 @@ void BatchExtractor::extractInto(const TargetFolder& folder) {
                                              " kann nicht benutzt werden: " + inTarget.reason());
         return;
     }
+    runComponent();
+}
+
+// Runs the component in the current folder on the archive's entries (the
+// include patterns, which the component forgets after every run) and takes
+// the number of files it wrote.
+void BatchExtractor::runComponent() {
     archiver_.SetExtrBaseDir(".");
     archiver_.SetFSpecArgs(includePatterns_);
     extracting_ = true;

@@ -70,6 +70,7 @@ class BatchExtractor {
     void attachHandlers();
     TargetFolder prepareTarget(const BatchSettings& settings, const BatchItem& item);
     void extractInto(const TargetFolder& folder);
+    void runComponent();
     void settleState();
 
     // The run's options beyond the plain unpacking (batch_run_options.cpp):

@@ -55,12 +55,7 @@ void BatchExtractor::unpackWithOptions(const BatchSettings& settings, const Batc
 // folder is current: the engine writes nothing then.
 void BatchExtractor::testArchive(int number, int count) {
     observer_.archiveStarting(number, count, *current_);
-    archiver_.SetExtrBaseDir(".");
-    archiver_.SetFSpecArgs(includePatterns_);
-    extracting_ = true;
-    archiver_.RunExtraction();
-    extracting_ = false;
-    current_->written = std::max<std::int32_t>(archiver_.ExtractedCount(), 0);
+    runComponent();
     settleState();
     if (current_->state == ArchiveState::Unpacked ||
         current_->state == ArchiveState::UnpackedWithWarnings)

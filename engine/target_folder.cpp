@@ -123,64 +123,6 @@ std::string systemError(const char* what, int error) {
 
 TargetFolder::TargetFolder() : root_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
-UniqueFd TargetFolder::openFolder(const std::vector<std::string>& parts, size_t count, bool create,
-                                  std::string& error, bool* missing) const {
-    UniqueFd current(fcntl(root_.get(), F_DUPFD_CLOEXEC, 0));
-    if (!current.valid()) {
-        error = systemError("Zielordner kann nicht geöffnet werden", errno);
-        return {};
-    }
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    bool madeLast = false;
-    for (size_t i = 0; i < count; ++i) {
-        const char* part = parts[i].c_str();
-        int next = openat(current.get(), part, kFlags);
-        madeLast = false;
-        if (next < 0 && errno == ENOENT && create) {
-            if (mkdirat(current.get(), part, 0777) != 0 && errno != EEXIST) {
-                error = systemError("Ordner kann nicht angelegt werden", errno);
-                return {};
-            }
-            madeLast = true;
-            next = openat(current.get(), part, kFlags);
-        }
-        if (next < 0) {
-            int saved = errno;
-            if (missing != nullptr) {
-                *missing = saved == ENOENT;
-            }
-            error =
-                saved == ELOOP || saved == ENOTDIR
-                    ? "Ein Teil des Pfades ist ein Link oder eine Datei, kein Ordner: " + parts[i]
-                    : systemError("Ordner kann nicht geöffnet werden", saved);
-            return {};
-        }
-        current.reset(next);
-    }
-    if (!madeLast) {
-        cleanOnce(parts, count, current.get());
-    }
-    return current;
-}
-
-// A folder that was there before the job may hold what a killed run left;
-// each is looked through once per job.
-void TargetFolder::cleanOnce(const std::vector<std::string>& parts, size_t count,
-                             int folder) const {
-    std::string key;
-    for (size_t i = 0; i < count; ++i) {
-        key += parts[i];
-        key += '/';
-    }
-    {
-        std::lock_guard lock(cleanedMutex_);
-        if (!cleaned_.insert(std::move(key)).second) {
-            return;
-        }
-    }
-    removeStaleTemporaries(folder, time(nullptr));
-}
-
 ExistingFile TargetFolder::inspect(int folder, const std::string& name) {
     ExistingFile result;
     struct stat info;

@@ -6,8 +6,6 @@
 #include <sys/types.h>
 #include <time.h>
 
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,14 +52,6 @@ class TargetFolder {
     bool valid() const { return root_.valid(); }
     int root() const { return root_.get(); }
 
-    // Opens the folder made of the first `count` parts, creating missing
-    // levels when `create` is set. Never follows a link. On failure returns
-    // an invalid descriptor and says why in `error`. The first time a folder
-    // that was already there is opened, stale temporary files in it go.
-    // `missing` tells a level that does not exist (only without `create`).
-    UniqueFd openFolder(const std::vector<std::string>& parts, size_t count, bool create,
-                        std::string& error, bool* missing = nullptr) const;
-
     static ExistingFile inspect(int folder, const std::string& name);
 
     // Creates an empty file with a fresh name in `folder`; permission bits are
@@ -81,11 +71,7 @@ class TargetFolder {
     static void removeName(int folder, const std::string& name);
 
   private:
-    void cleanOnce(const std::vector<std::string>& parts, size_t count, int folder) const;
-
     UniqueFd root_;
-    mutable std::mutex cleanedMutex_;
-    mutable std::set<std::string> cleaned_;  // folders already looked through
 };
 
 // The calls a commit makes, each on names in one folder; tests stand in for

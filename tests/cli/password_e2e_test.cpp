@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/cli/program_run.h"
 
 namespace {
 
@@ -29,25 +30,6 @@ constexpr const char* kBeta = "Zr4-beta-Pw";
 constexpr const char* kGamma = "Mk2-gamma-Pw";
 constexpr const char* kMissing = "Vn9-fehlt-Pw";
 constexpr const char* kWrong = "Wt5-falsch-Pw";
-
-struct ProgramRun {
-    int status = -1;
-    std::string out;  // stdout and stderr together
-};
-
-ProgramRun runShell(const std::string& command) {
-    ProgramRun run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -103,11 +85,6 @@ ProgramRun runOnTerminal(const std::vector<std::string>& args, const std::string
     ::close(master);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class PasswordProgramTest : public ::testing::Test {
