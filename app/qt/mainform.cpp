@@ -27,6 +27,7 @@
 #include <exception>
 
 #include "app/qt/side_picture.h"
+#include "app/qt/state_icons.h"
 #include "support/csetting.h"
 
 namespace wt = wizardtext;
@@ -184,6 +185,7 @@ Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about
     model_ = std::make_unique<WizardModel>(toolkit, archiver, about, zipnameMeasure_);
     model_->setView(this);
     connectInput();
+    extras_ = std::make_unique<FormExtras>(*this, *model_, toolkit.applicationTitle());
     model_->FormCreate();
 }
 
@@ -406,6 +408,8 @@ void Tmainform::refresh() {
     refreshRun(s);
     refreshButtons(s);
     refreshResults(s);
+    if (extras_)
+        extras_->refresh(s);
     refreshing_ = false;
 }
 
@@ -427,12 +431,13 @@ void Tmainform::refreshList(const WizardState& s) {
     const std::vector<ArchiveEntry>& entries = s.archives;
     bool sameTexts = CheckListBox1->count() == static_cast<int>(entries.size());
     for (int i = 0; sameTexts && i < CheckListBox1->count(); ++i)
-        sameTexts = CheckListBox1->item(i)->text() == qs(entries[i].text);
+        sameTexts = CheckListBox1->item(i)->text() == qs(entries[i].label);
     if (!sameTexts) {
         CheckListBox1->clear();
         for (const ArchiveEntry& entry : entries) {
-            auto* item = new QListWidgetItem(qs(entry.text), CheckListBox1);
+            auto* item = new QListWidgetItem(qs(entry.label), CheckListBox1);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setToolTip(qs(entry.tooltip));
         }
     }
     for (int i = 0; i < CheckListBox1->count(); ++i)
@@ -459,8 +464,13 @@ void Tmainform::refreshButtons(const WizardState& s) {
 
 void Tmainform::refreshResults(const WizardState& s) {
     showButton(savereportbtn, s.saveReportButton);
-    if (resultlist->topLevelItemCount() == static_cast<int>(s.results.size()))
-        return;  // rows change only at the end of a run
+    // Rows change only at the end of a run; a new run may bring as many.
+    bool same = resultlist->topLevelItemCount() == static_cast<int>(s.results.size());
+    for (int i = 0; same && i < resultlist->topLevelItemCount(); ++i)
+        same = resultlist->topLevelItem(i)->text(0) == qs(s.results[i].name) &&
+               resultlist->topLevelItem(i)->text(1) == qs(s.results[i].state);
+    if (same)
+        return;
     resultlist->clear();
     resultdetails->clear();
     for (const ResultRow& row : s.results) {
@@ -468,6 +478,7 @@ void Tmainform::refreshResults(const WizardState& s) {
             resultlist, {qs(row.name), qs(row.state), qs(row.counts), qs(row.reason)});
         item->setToolTip(2, qs(row.counts));
         item->setToolTip(3, qs(row.reason));
+        item->setIcon(0, stateIcon(row.status));
         if (row.failed)
             item->setForeground(1, QBrush(Qt::darkRed));
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/qt/form_extras.h"
 #include "app/qt/qt_toolkit.h"
 #include "app/wizard.h"
 #include "support/windowplacement.h"
@@ -35,6 +36,8 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
     ~Tmainform() override;
 
     WizardModel& model() { return *model_; }
+    // The controls added to the specified pages, and their dialogs.
+    FormExtras& extras() { return *extras_; }
 
     // Asks where "Protokoll speichern…" writes the report; empty cancels.
     // A file dialog by default; tests put their own answer here.
@@ -85,6 +88,7 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
     Toolkit& toolkit_;
     QtTextMeasure zipnameMeasure_;
     std::unique_ptr<WizardModel> model_;
+    std::unique_ptr<FormExtras> extras_;
     bool shownOnce_ = false;
     bool refreshing_ = false;
 

@@ -1,0 +1,10 @@
+// The small icon in front of each row of the result list, by the archive's state.
+#pragma once
+
+#include <QIcon>
+
+#include "batch/batch_result.h"
+
+// A green tick for unpacked, an amber "!" for warnings, a red cross for
+// failed, a gray dash for skipped and stopped.
+QIcon stateIcon(ArchiveState state);
