@@ -16,6 +16,8 @@ std::string decimalText(double value) {
 }
 
 std::string sizeText(std::uint64_t bytes) {
+    if (bytes == 1)
+        return "1 Byte";
     if (bytes < 1000)
         return std::to_string(bytes) + " Bytes";
     static constexpr std::array<const char*, 5> kUnits = {"KB", "MB", "GB", "TB", "PB"};

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// "0 Bytes", "950 Bytes", "12,3 KB", "1,4 GB": three significant digits at
+// "0 Bytes", "1 Byte", "950 Bytes", "12,3 KB", "1,4 GB": three significant digits at
 // most, one decimal below 100 of a unit.
 std::string sizeText(std::uint64_t bytes);
 

@@ -185,6 +185,8 @@ class WizardModel {
     // archives too, and wiped with every other one when the run ends.
     std::optional<std::string> passwordRequested(const ArchiveResult& archive, int attempt);
     ConflictAnswer conflictQuestion(const ArchiveResult& archive, const std::string& path);
+    // The passwords the run going on tries besides the archive's own answer.
+    const std::vector<std::string>& runPasswords() const { return runSettings_.passwords; }
 
     // The archive list.
     void showfiles();
