@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <string_view>
+
 #include "app/size_text.h"
 
 namespace {
@@ -31,7 +33,13 @@ std::string archiveLabel(const BatchItem& item) {
         return item.name;
     const std::size_t slash = item.name.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : item.name.substr(0, slash + 1);
-    return folder + item.folderStem + " (" + std::to_string(item.parts.size()) + " Teile)";
+    // "backup-001.zip" has the stem "backup-"; the list shows "backup".
+    std::string stem = item.folderStem;
+    while (!stem.empty() && std::string_view(" -_.").find(stem.back()) != std::string_view::npos)
+        stem.pop_back();
+    if (stem.empty())
+        stem = item.folderStem;
+    return folder + stem + " (" + std::to_string(item.parts.size()) + " Teile)";
 }
 
 ArchiveEntry archiveEntry(const std::string& sourceFolder, const BatchItem& item,

@@ -1,8 +1,12 @@
 // Writes a PNG of each of the wizard's five pages, filled with a small demo
-// batch: app_screenshots --screenshot-pages DIR. Used by docs/screenshots/make.sh.
+// batch, and of its dialogs (password, advanced options, preview):
+// app_screenshots --screenshot-pages DIR. Used by docs/screenshots/make.sh.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <cstdio>
@@ -12,6 +16,7 @@
 
 #include "app/qt/mainform.h"
 #include "tests/app/wizard_fakes.h"
+#include "tests/zipformat/record_writer.h"
 
 namespace {
 
@@ -25,8 +30,32 @@ void makeDemoFolder(const fs::path& source) {
     for (const char* name : {"berichte-2025.zip", "handbuch.zip", "fotos/urlaub-2024.zip",
                              "projekte/website.zip", "projekte/alt/sicherung.zip"}) {
         fs::create_directories((source / name).parent_path());
-        std::ofstream(source / name) << "demo";
+        std::ofstream(source / name) << std::string(180'000, 'd');
     }
+    // A set of three numbered parts, listed as one line.
+    for (int part = 1; part <= 3; ++part) {
+        std::ofstream file(source / ("sicherung-2023-00" + std::to_string(part) + ".zip"),
+                           std::ios::binary);
+        file << std::string(2'000'000, 'p');
+        if (part == 3) {
+            recordwriter::EndFields end;
+            end.thisDisk = 2;
+            end.centralDirDisk = 2;
+            file << recordwriter::EndRecord(end);
+        }
+    }
+}
+
+// Each dialog the window opens is drawn once into DIR under the next name.
+bool saveDialog(QDialog& dialog, const QString& dir, const char* file) {
+    dialog.show();
+    QApplication::processEvents();
+    const QString path = QDir(dir).filePath(QString::fromLatin1(file));
+    const bool ok = dialog.grab().save(path, "PNG");
+    if (!ok)
+        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+    dialog.hide();
+    return ok;
 }
 
 bool save(Tmainform& form, const QString& dir, int page) {
@@ -66,9 +95,35 @@ int shootPages(const QString& dir) {
     m.setBaseFolder((demo / "Entpackt").string());
     ok &= save(form, dir, 2);
 
+    QtWizardDialogs& dialogs = form.extras().dialogs();
+    dialogs.runDialog = [&](QDialog& dialog) {
+        ok &= saveDialog(dialog, dir, "dialog-erweitert.png");
+        return int(QDialog::Rejected);
+    };
+    if (auto* advanced = form.findChild<QPushButton*>(QStringLiteral("advancedbtn")))
+        advanced->click();
+    dialogs.runDialog = [&](QDialog& dialog) {
+        ok &= saveDialog(dialog, dir, "dialog-vorschau.png");
+        return int(QDialog::Rejected);
+    };
+    m.previewbtnClick();
+    dialogs.runDialog = [&](QDialog& dialog) {
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("passwordedit")))
+            edit->setText(QStringLiteral("geheim"));
+        ok &= saveDialog(dialog, dir, "dialog-passwort.png");
+        return int(QDialog::Rejected);
+    };
+    ArchiveResult encrypted;
+    encrypted.name = "projekte/website.zip";
+    m.passwordRequested(encrypted, 2);
+    dialogs.runDialog = nullptr;
+
     archiver.script = {{ProgressType::ByteTotalKnown, "", 1'482'752},
                        {ProgressType::FileStarted, "bilder/strand/sonnenuntergang.jpg", 0},
                        {ProgressType::BytesDone, "", 911'360}};
+    // A clock that moves a second per look, so the progress line shows a speed.
+    std::int64_t clock = 0;
+    m.setClock([&clock] { return clock += 1000; });
     archiver.onRun = [&](int archive) {
         if (archive != 1)
             return;

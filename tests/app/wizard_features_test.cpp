@@ -233,6 +233,18 @@ TEST_F(FeaturesTest, SetsAreOneLineWithPartsAndSizesAndTheCountFollowsEveryChang
     EXPECT_EQ(s().selectedCounter, selectedText(2, 2, all));
 }
 
+TEST(ArchiveLabel, SetsByTheirStemWithoutTheSeparatorBeforeTheNumber) {
+    const std::vector<std::pair<BatchItem, std::string>> cases = {
+        {{"a.zip", {"a.zip"}, "", "a"}, "a.zip"},
+        {{"sub/backup006.zip", {"sub/backup001.zip", "sub/backup006.zip"}, "", "backup"},
+         "sub/backup (2 Teile)"},
+        {{"daten-2023-003.zip", {"1", "2", "3"}, "", "daten-2023-"}, "daten-2023 (3 Teile)"},
+        {{"x.zip", {"x.z01", "x.zip"}, "", "x"}, "x (2 Teile)"},
+        {{"-003.zip", {"1", "2", "3"}, "", "-"}, "- (3 Teile)"}};
+    for (const auto& [item, label] : cases)
+        EXPECT_EQ(archiveLabel(item), label) << item.name;
+}
+
 TEST_F(FeaturesTest, DroppedPathsFillTheSourceFolderAndTickOnlyDroppedArchives) {
     for (const char* name : {"a.zip", "b.zip", "c.zip"})
         touch(std::string("src/") + name);
