@@ -26,7 +26,7 @@ struct PreviewRow {
     std::string target;
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
-    std::uint64_t conflicts = 0;
+    std::vector<std::string> conflicts;  // existing files, as the entries name them
     std::string fault;
     bool done = false;
 };

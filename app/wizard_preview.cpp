@@ -1,8 +1,27 @@
-// The preview's rows. Until the batch core offers its dry run (planBatch),
-// they come from the archives' directories and the layout's folder names;
-// the smart layout is shown as a folder per archive, which is where it
-// lands at most.
+// The preview's rows: the batch core's dry run (planBatch), which applies
+// the layout, smart and "(2)" rules exactly as the run will.
+//
+// Until batch/batch_plan.h is on this branch's base, the rows come from the
+// archives' directories and the layout's folder names, with the smart
+// layout shown as a folder per archive (where it lands at most). Once the
+// header is there the first branch is compiled and the second can go.
 #include "app/wizard_preview.h"
+
+#if __has_include("batch/batch_plan.h")
+
+#include "batch/batch_plan.h"
+
+std::vector<PreviewRow> planPreview(BatchArchiver& archiver, const BatchSettings& settings,
+                                    const std::vector<BatchItem>& items) {
+    std::vector<PreviewRow> rows;
+    for (ArchivePlan& plan : planBatch(archiver, settings, items))
+        rows.push_back(PreviewRow{std::move(plan.name), std::move(plan.target), plan.entries,
+                                  plan.bytes, std::move(plan.conflicts), std::move(plan.fault),
+                                  plan.done});
+    return rows;
+}
+
+#else
 
 #include <sys/stat.h>
 
@@ -39,7 +58,7 @@ void readDirectory(BatchArchiver& archiver, const BatchSettings& settings, const
         if (!settings.folderNames)
             name = name.substr(name.find_last_of('/') + 1);
         if (exists(joined(row.target, name)))
-            ++row.conflicts;
+            row.conflicts.push_back(entry.FileName);
     }
 }
 
@@ -64,3 +83,5 @@ std::vector<PreviewRow> planPreview(BatchArchiver& archiver, const BatchSettings
     }
     return rows;
 }
+
+#endif

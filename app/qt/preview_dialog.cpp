@@ -33,12 +33,16 @@ PreviewDialog::PreviewDialog(const std::vector<PreviewRow>& rows, QWidget* paren
             note = qs(row.fault);
         else if (row.done)
             note = tr("bereits entpackt");
-        else if (row.conflicts > 0)
-            note = tr("%n Datei(en) vorhanden", nullptr, static_cast<int>(row.conflicts));
+        else if (!row.conflicts.empty())
+            note = tr("%n Datei(en) vorhanden", nullptr, static_cast<int>(row.conflicts.size()));
         auto* item =
             new QTreeWidgetItem(list, {qs(row.name), qs(row.target), QString::number(row.entries),
                                        qs(sizeText(row.bytes)), note});
         item->setToolTip(1, qs(row.target));
+        QStringList existing;
+        for (const std::string& name : row.conflicts)
+            existing << qs(name);
+        item->setToolTip(4, existing.join(QLatin1Char('\n')));
         if (!row.fault.empty())
             item->setForeground(4, QBrush(Qt::darkRed));
     }
