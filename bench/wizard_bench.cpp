@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/qt/wizard_window.h"
+#include "batch/archive_set.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -17,6 +18,11 @@ int main(int argc, char** argv) {
     }
     const std::string source = argv[1];
     const std::string target = argv[2];
+    // The wizard would stop at a box; say it here instead.
+    if (listBatchItems(source, true).empty()) {
+        std::fprintf(stderr, "%s: no *.zip in %s\n", argv[0], source.c_str());
+        return 2;
+    }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A settings store of its own, so the user's remembered options play no part.
