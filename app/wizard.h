@@ -165,9 +165,10 @@ class WizardModel {
     void setOptions(const WizardOptions& options);
 
     // Folders or archives dropped on the window or named on the command
-    // line: the folder (of the archives) fills the source folder, and only
-    // the named archives are ticked when the list is built. Taken on page 0
-    // only; false when nothing was taken.
+    // line (relative ones to the current folder): the folder (of the
+    // archives) fills the source folder, and only the named archives are
+    // ticked when the list is built. Taken on page 0 only; false when
+    // nothing was taken.
     bool openPaths(const std::vector<std::string>& paths);
 
     // "Vorschau…": where each ticked archive would land.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "app/archive_entries.h"
 #include "app/size_text.h"
@@ -90,7 +91,11 @@ bool WizardModel::openPaths(const std::vector<std::string>& paths) {
         return false;
     std::string folder;
     std::set<std::string> archives;
-    for (const std::string& path : paths) {
+    for (const std::string& named : paths) {
+        // Relative to the current folder, as a command line names them.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(named, error);
+        const std::string path = error ? named : absolute.lexically_normal().string();
         if (isFolder(path)) {
             // A folder wins over archives: all of its archives are wanted.
             folder = path;

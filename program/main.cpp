@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,25 +23,15 @@ bool displayAvailable() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
 }
 
-// The folders or archives after "--gui", made absolute, as the desktop
-// entry passes them (%F).
-std::vector<std::string> namedPaths(int argc, char** argv) {
-    std::vector<std::string> paths;
-    for (int i = 2; i < argc; ++i) {
-        std::error_code error;
-        const std::filesystem::path path = std::filesystem::absolute(argv[i], error);
-        paths.push_back(error ? std::string(argv[i]) : path.lexically_normal().string());
-    }
-    return paths;
-}
-
 int runWizard(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     std::unique_ptr<Tmainform> mainform = CreateWizardWindow();
-    // QApplication has taken its own options out of argv by now.
-    mainform->model().openPaths(namedPaths(argc, argv));
+    // The folders or archives after "--gui", as the desktop entry passes
+    // them (%F); QApplication has taken its own options out of argv by now.
+    if (argc > 2)
+        mainform->model().openPaths(std::vector<std::string>(argv + 2, argv + argc));
     mainform->show();
     return app.exec();
 }

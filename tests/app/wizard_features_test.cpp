@@ -270,6 +270,16 @@ TEST_F(FeaturesTest, DroppedPathsFillTheSourceFolderAndTickOnlyDroppedArchives) 
     model->setSourceFolder(path("src"));
     model->weiterbtnClick();
     EXPECT_EQ(model->howmanyselected(), 3);
+
+    // Named on the command line relative to the current folder, with a
+    // trailing slash: the same folder.
+    model->zurueckbtnClick();
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    const bool taken = model->openPaths({"src/./"});
+    fs::current_path(before);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(fs::path(s().sourceFolder), fs::path(path("src") + "/"));
 }
 
 TEST_F(FeaturesTest, OverwriteAndThePolicyAreOneSetting) {
