@@ -383,3 +383,90 @@ TEST_F(FeatureWindowTest, RateLineDuringTheRunAndTheTargetOpenedAfterIt) {
 }
 
 }  // namespace
+
+// ---- The same over real archives, once the batch core asks for passwords ----
+#if __has_include("batch/password_finder.h")
+
+#include "app/qt/wizard_window.h"
+
+namespace {
+
+class WiredPasswordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("RAVELBOX_USER_SETTINGS", (temp / "user.ini").c_str(), 1);
+        setenv("RAVELBOX_MACHINE_SETTINGS", (temp / "machine.ini").c_str(), 1);
+        temp.folder("src");
+        const std::string make =
+            "cd '" + (temp / "src") +
+            "' && python3 -c \"import zipfile\n"
+            "with zipfile.ZipFile('fein.zip', 'w') as z: z.writestr('fein.txt', 'gut\\n')\" && "
+            "printf 'geheim\\n' > inhalt.txt && zip -q -P secret geheim.zip inhalt.txt && "
+            "rm inhalt.txt";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        temp.file("src/kaputt.zip", "PK\x03\x04 kaputt");
+        form = CreateWizardWindow();
+        form->show();
+    }
+
+    // Runs the batch with each password question answered by `answer`.
+    void run(const QString& answer) {
+        form->extras().dialogs().runDialog = [&, answer](QDialog& dialog) {
+            asked.push_back(dialog.findChild<QLabel*>(QStringLiteral("passwordtext"))->text());
+            dialog.findChild<QLineEdit*>(QStringLiteral("passwordedit"))->setText(answer);
+            dialog.findChild<QPushButton*>(QStringLiteral("passwordok"))->click();
+            return dialog.result();
+        };
+        form->findChild<QLineEdit*>(QStringLiteral("edbordner"))
+            ->setText(QString::fromStdString(temp / "src"));
+        auto* weiter = form->findChild<QPushButton*>(QStringLiteral("weiterbtn"));
+        weiter->click();
+        weiter->click();
+        form->findChild<QLineEdit*>(QStringLiteral("ebedir"))
+            ->setText(QString::fromStdString(temp / "out"));
+        weiter->click();
+        auto* list = form->findChild<QTreeWidget*>(QStringLiteral("resultlist"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows[list->topLevelItem(i)->text(0).toStdString()] =
+                list->topLevelItem(i)->text(1).toStdString() + ": " +
+                list->topLevelItem(i)->text(3).toStdString();
+    }
+
+    TempFolder temp{"ravelbox-wiredpass"};
+    std::unique_ptr<Tmainform> form;
+    QStringList asked;
+    std::map<std::string, std::string> rows;
+};
+
+TEST_F(WiredPasswordTest, PasswordAnsweredInTheDialogUnpacksTheEncryptedArchive) {
+    run(QStringLiteral("secret"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("geheim.zip"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows["fein.zip"].rfind("entpackt", 0), 0u) << rows["fein.zip"];
+    EXPECT_EQ(rows["geheim.zip"].rfind("entpackt", 0), 0u) << rows["geheim.zip"];
+    EXPECT_EQ(rows["kaputt.zip"].rfind("fehlgeschlagen", 0), 0u) << rows["kaputt.zip"];
+    std::ifstream in(temp / "out/geheim/inhalt.txt");
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text, "geheim\n");
+    form->reportFileChooser = [&] { return temp / "protokoll.txt"; };
+    form->findChild<QPushButton*>(QStringLiteral("savereportbtn"))->click();
+    std::ifstream saved(temp / "protokoll.txt");
+    const std::string report(std::istreambuf_iterator<char>(saved), {});
+    EXPECT_NE(report.find("kaputt.zip: fehlgeschlagen"), std::string::npos) << report;
+    EXPECT_EQ(report.find("secret"), std::string::npos);
+}
+
+TEST_F(WiredPasswordTest, ThreeWrongAnswersFailOnlyThatArchive) {
+    run(QStringLiteral("falsch"));
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked.back().contains("Versuch 3 von 3"));
+    EXPECT_NE(rows["geheim.zip"].find("kein passendes Passwort"), std::string::npos)
+        << rows["geheim.zip"];
+    EXPECT_EQ(rows["fein.zip"].rfind("entpackt", 0), 0u);
+    EXPECT_FALSE(fs::exists(temp / "out/geheim/inhalt.txt"));
+}
+
+}  // namespace
+
+#endif
