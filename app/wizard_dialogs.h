@@ -23,7 +23,7 @@ struct PasswordAnswer {
 // read (empty when it could); `done` when its target holds it already.
 struct PreviewRow {
     std::string name;
-    std::string target;
+    std::string target;  // absolute, with a trailing "/"
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
     std::vector<std::string> conflicts;  // existing files, as the entries name them

@@ -74,7 +74,7 @@ std::vector<PreviewRow> planPreview(BatchArchiver& archiver, const BatchSettings
         row.target = settings.baseFolder;
         if (settings.layout != TargetLayout::Base)
             row.target =
-                joined(settings.baseFolder, names.take(safeFolderName(item.folderStem).name));
+                joined(settings.baseFolder, names.take(safeFolderName(item.folderStem).name)) + "/";
         if (!item.missingPart.empty())
             row.fault = "Teil fehlt: " + item.missingPart;
         else

@@ -274,7 +274,7 @@ TEST_F(FeatureWindowTest, PreviewListsEachTickedArchiveWithItsFolder) {
     });
     click("previewbtn");
     std::sort(targets.begin(), targets.end());
-    EXPECT_EQ(targets, (std::vector<std::string>{temp / "out/a", temp / "out/b"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{temp / "out/a/", temp / "out/b/"}));
     EXPECT_EQ(page(), "TabSheet3");
 }
 

@@ -371,7 +371,7 @@ TEST_F(FeaturesTest, PreviewNamesEachTickedArchivesFolder) {
         targets.push_back(row.target);
     std::sort(targets.begin(), targets.end());
     // Two archives named alike get the run's "(2)"; nothing is written.
-    EXPECT_EQ(targets, (std::vector<std::string>{path("out") + "/a", path("out") + "/a (2)"}));
+    EXPECT_EQ(targets, (std::vector<std::string>{path("out") + "/a (2)/", path("out") + "/a/"}));
     EXPECT_FALSE(fs::exists(root / "out"));
 
     model->setTargetLayout(0);
