@@ -48,18 +48,18 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
         archive.parts = item.parts;
         result_.archives.push_back(std::move(archive));
     }
-    archiver_.SetOnReport([this](const ZipReport& report) { onReport(report); });
-    archiver_.SetOnProgress([this](ProgressType kind, const std::string& name,
-                                   std::int64_t amount) { onProgress(kind, name, amount); });
+    attachHandlers();
 
     struct Detach {
         BatchArchiver& archiver;
+        std::unique_ptr<PasswordFinder>& passwords;
         ~Detach() {
+            passwords.reset();  // wipes the passwords it holds
             archiver.UnloadEngine();
             archiver.SetOnReport(nullptr);
             archiver.SetOnProgress(nullptr);
         }
-    } detach{archiver_};
+    } detach{archiver_, passwords_};
 
     archiver_.LoadEngine();
     ExtrOpts options;
@@ -70,6 +70,7 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
     archiver_.SetExtrOptions(options);
     archiver_.SetNameEncoding(settings.nameEncoding);
     archiver_.SetPassword(settings.passwords.empty() ? std::string() : settings.passwords.front());
+    passwords_ = std::make_unique<PasswordFinder>(archiver_, observer_, settings, options);
     base_ = TargetFolder::openBase(settings.baseFolder);
 
     const int count = static_cast<int>(items.size());
@@ -90,7 +91,7 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
 void BatchExtractor::unpackItem(const BatchSettings& settings, const BatchItem& item, int number,
                                 int count) {
     cancelled_ = false;
-    bool ready = checkItem(settings, item);
+    bool ready = checkItem(settings, item) && choosePassword();
     TargetFolder folder;
     if (ready) {
         folder = prepareTarget(settings, item);
@@ -125,6 +126,33 @@ bool BatchExtractor::checkItem(const BatchSettings& settings, const BatchItem& i
     }
     archiver_.SetZipFilename(path);
     return !hasSeverity(*current_, ReportSeverity::Error);
+}
+
+// An encrypted archive is unpacked only with a password that opened one of
+// its entries in a test decode.
+bool BatchExtractor::choosePassword() {
+    const PasswordSearch search = passwords_->find(*current_);
+    attachHandlers();  // the search had the component's events to itself
+    switch (search) {
+        case PasswordSearch::NoneFits:
+            addReport(ReportSeverity::Error, "kein passendes Passwort");
+            return false;
+        case PasswordSearch::Cancelled:
+            cancelled_ = true;
+            return false;
+        case PasswordSearch::Unchecked:
+            addReport(ReportSeverity::Warning,
+                      "Das Passwort ließ sich an keinem verschlüsselten Eintrag vorab prüfen");
+            return true;
+        default:
+            return true;
+    }
+}
+
+void BatchExtractor::attachHandlers() {
+    archiver_.SetOnReport([this](const ZipReport& report) { onReport(report); });
+    archiver_.SetOnProgress([this](ProgressType kind, const std::string& name,
+                                   std::int64_t amount) { onProgress(kind, name, amount); });
 }
 
 TargetFolder BatchExtractor::prepareTarget(const BatchSettings& settings, const BatchItem& item) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "batch/batch_archiver.h"
 #include "batch/batch_result.h"
 #include "batch/batch_settings.h"
+#include "batch/password_finder.h"
 #include "batch/target_folder.h"
 
 // An answer to the question about one existing file under ConflictPolicy::Ask:
@@ -61,6 +63,8 @@ class BatchExtractor {
   private:
     void unpackItem(const BatchSettings& settings, const BatchItem& item, int number, int count);
     bool checkItem(const BatchSettings& settings, const BatchItem& item);
+    bool choosePassword();
+    void attachHandlers();
     TargetFolder prepareTarget(const BatchSettings& settings, const BatchItem& item);
     void extractInto(const TargetFolder& folder);
     void settleState();
@@ -76,6 +80,7 @@ class BatchExtractor {
     BatchResult result_;
     TargetFolder base_;
     FolderNames folderNames_;
+    std::unique_ptr<PasswordFinder> passwords_;
     ArchiveResult* current_ = nullptr;
     bool extracting_ = false;
     bool cancelled_ = false;

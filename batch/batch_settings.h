@@ -36,7 +36,7 @@ struct BatchSettings {
 
     // Passwords tried in this order for an encrypted archive (given on the
     // command line, then each line of a password file); the one that last
-    // worked in the run is tried first after them.
+    // worked in the run is tried before them (PasswordFinder).
     std::vector<std::string> passwords;
     bool askPassword = false;  // ask the observer when none of them opens it
 

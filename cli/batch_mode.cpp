@@ -1,20 +1,26 @@
 // The batch mode of the command line: see batch_mode.h.
 #include "cli/batch_mode.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #include "batch/archive_set.h"
 #include "batch/batch_run.h"
 #include "batch/zip_batch_archiver.h"
 #include "cli/batch_console.h"
+#include "cli/batch_passwords.h"
 #include "cli/batch_printer.h"
 #include "cli/batch_sources.h"
 #include "cli/cli_texts.h"
 #include "cli/interrupt.h"
 #include "cli/json_output.h"
+#include "cli/password_prompt.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "platform/volumes/linux_volumes.h"
@@ -39,20 +45,6 @@ std::string absoluteFolder(const std::string& folder) {
 int usageError(const CliStreams& streams, const std::string& text) {
     streams.err << streams.program << ": " << text << '\n';
     return kExitUsage;
-}
-
-// "-p -": the password is read from the terminal (or the first input line)
-// instead of standing in the process list.
-bool resolvePassword(const CliOptions& options, const CliStreams& streams, std::string& password) {
-    password = options.password;
-    if (!options.passwordGiven || options.password != "-")
-        return true;
-    if (streams.terminalIn == nullptr)
-        return false;
-    streams.err << clitext::kPasswordPrompt << std::flush;
-    bool read = static_cast<bool>(std::getline(*streams.terminalIn, password));
-    streams.err << '\n';
-    return read;
 }
 
 // Writes the run's report; a failure is told on the error stream and
@@ -96,11 +88,13 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     if (!direxists(settings.baseFolder))
         return usageError(streams,
                           clitext::kBaseNotCreated + printable(settings.baseFolder, false));
-    std::string password;
-    if (!resolvePassword(options, streams, password))
-        return usageError(streams, clitext::kNoPasswordInput);
-    if (!password.empty())
-        settings.passwords.push_back(std::move(password));
+    struct WipePasswords {
+        BatchSettings& settings;
+        ~WipePasswords() { wipeBatchPasswords(settings); }
+    } wipePasswords{settings};
+    const std::string passwordError = collectBatchPasswords(options, streams, settings);
+    if (!passwordError.empty())
+        return usageError(streams, passwordError);
 
     // The engine reads its limit from the environment at every job start.
     if (options.memoryLimitMiB > 0)
@@ -119,8 +113,17 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     // --json: an object per archive on stdout as it finishes; the human
     // summary then goes to stderr with the messages.
     JsonBatchObserver jsonObserver(observer, streams.out);
-    BatchExtractor extractor(archiver,
-                             options.json ? static_cast<BatchObserver&>(jsonObserver) : observer);
+    BatchObserver& shown = options.json ? static_cast<BatchObserver&>(jsonObserver) : observer;
+    // The password questions of the run go to the terminal, echo off.
+    const int echoFd =
+        streams.terminalIn == &std::cin && ::isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : -1;
+    std::optional<PasswordPrompt> prompt;
+    std::optional<PasswordPromptObserver> asking;
+    if (settings.askPassword && streams.terminalIn != nullptr) {
+        prompt.emplace(*streams.terminalIn, echoFd, streams.err, progress);
+        asking.emplace(shown, *prompt);
+    }
+    BatchExtractor extractor(archiver, asking ? static_cast<BatchObserver&>(*asking) : shown);
     BatchResult result = extractor.run(settings, items);
     console.setPumpHandler(nullptr, nullptr);
     if (!options.quiet)

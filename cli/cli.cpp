@@ -2,6 +2,7 @@
 // process's own streams for the program. See cli.h.
 #include "cli/cli.h"
 
+#include <string.h>  // explicit_bzero
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -52,7 +53,12 @@ constexpr const char* kHelp =
     "  --no-folder-names              Ordnernamen aus den Archiven nicht benutzen\n"
     "  --overwrite                    existierende Dateien überschreiben\n"
     "  -p, --password PASSWORT        Passwort für verschlüsselte Dateien;\n"
-    "                                 \"-\" fragt es auf dem Terminal ab\n"
+    "                                 \"-\" fragt es auf dem Terminal ab (dort dann\n"
+    "                                 auch je Zip-Datei, die es nicht öffnet)\n"
+    "  --password-file DATEI          weitere Passwörter, eines je Zeile; je Zip-Datei\n"
+    "                                 wird das passende gesucht\n"
+    "  --ask-password                 auf dem Terminal nach dem Passwort einer Zip-Datei\n"
+    "                                 fragen, die keines öffnet (bis zu 3 Versuche)\n"
     "  -q, --quiet                    keine Fortschrittsanzeige, keine Zusammenfassung\n"
     "  --memory-limit MIB             höchstens MIB MiB Arbeitsspeicher je Zip-Datei\n"
     "                                 für die Entpack-Engine\n"
@@ -177,16 +183,18 @@ int terminalColumns(int fd) {
 std::string readHiddenPassword() {
     termios saved{};
     bool terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    // The echo goes off before the prompt shows, so an answer typed as soon
+    // as it appears is neither echoed nor flushed away.
     if (terminal) {
-        std::cerr << clitext::kPasswordPrompt << std::flush;
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::cerr << clitext::kPasswordPrompt << std::flush;
     }
     std::string password;
     std::getline(std::cin, password);
     if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::cerr << '\n';
     }
     return password;
@@ -196,6 +204,13 @@ std::string readHiddenPassword() {
 
 int runCommandLine(const std::vector<std::string>& args, const CliStreams& streams) {
     CliParse parse = parseCommandLine(args);
+    struct WipePassword {
+        std::string& text;
+        ~WipePassword() {
+            if (!text.empty())
+                explicit_bzero(text.data(), text.size());
+        }
+    } wipePassword{parse.options.password};
     if (!parse.ok()) {
         // One line, so a script's log shows the mistake and where to look.
         streams.err << streams.program << ": " << parse.error << " (" << clitext::kSeeHelp
@@ -223,20 +238,32 @@ namespace {
 // "--password=-", "-qp-"). An attached value is rewritten as
 // "--password=..." (the rest of a group kept before it), so an empty
 // password stays a value instead of taking the next argument.
-void replaceDashPassword(std::vector<std::string>& args, const PasswordArgument& at) {
+// Returns whether it read one.
+bool replaceDashPassword(std::vector<std::string>& args, const PasswordArgument& at) {
     const auto index = static_cast<std::ptrdiff_t>(at.index);
     std::string& arg = args[static_cast<std::size_t>(at.index)];
     if (arg.compare(at.offset, std::string::npos, "-") != 0)
-        return;
-    const std::string password = readHiddenPassword();
+        return false;
+    std::string password = readHiddenPassword();
+    struct Wipe {
+        std::string& text;
+        ~Wipe() {
+            if (!text.empty())
+                explicit_bzero(text.data(), text.size());
+        }
+    } wipe{password};
     if (at.offset == 0) {
         arg = password;
-        return;
+        return true;
     }
     const std::string group = arg.rfind("--", 0) == 0 ? "" : arg.substr(0, at.offset - 1);
-    arg = "--password=" + password;
-    if (group.size() > 1)
+    arg = "--password=";
+    arg += password;
+    if (group.size() > 1) {
+        args.reserve(args.size() + 1);
         args.insert(args.begin() + index, group);
+    }
+    return true;
 }
 
 // Other users can read a process's arguments: the password is blanked there
@@ -256,16 +283,22 @@ std::string calledName(const char* argv0) {
 int runCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     PasswordArgument secret = findPasswordArgument(args);
+    bool inTerminal = ::isatty(STDIN_FILENO) != 0;
+    bool dashAnswered = false;
     if (secret.index >= 0) {
         blankArgument(argv[secret.index + 1], secret.offset);
-        replaceDashPassword(args, secret);
+        dashAnswered = replaceDashPassword(args, secret) && inTerminal;
     }
-    bool inTerminal = ::isatty(STDIN_FILENO) != 0;
     CliStreams streams{inTerminal ? &std::cin : nullptr,
                        std::cout,
                        std::cerr,
                        ::isatty(STDERR_FILENO) != 0,
                        terminalColumns(STDERR_FILENO),
-                       calledName(argc > 0 ? argv[0] : nullptr)};
-    return runCommandLine(args, streams);
+                       calledName(argc > 0 ? argv[0] : nullptr),
+                       dashAnswered};
+    const int status = runCommandLine(args, streams);
+    for (std::string& arg : args)  // the password argument among them
+        if (!arg.empty())
+            explicit_bzero(arg.data(), arg.size());
+    return status;
 }

@@ -18,6 +18,9 @@ struct CliStreams {
     int terminalWidth = 80;
     // The program's name as it was called: in help, usage and error lines.
     std::string program = "ravelbox";
+    // "-p -" was answered on the terminal before the arguments were parsed:
+    // the run may then ask for further passwords there, per archive.
+    bool passwordFromTerminal = false;
 };
 
 // Runs the arguments after the program name; returns the exit status:

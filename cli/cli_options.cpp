@@ -2,6 +2,7 @@
 #include "cli/cli_options.h"
 
 #include <getopt.h>
+#include <string.h>  // explicit_bzero
 
 #include <charconv>
 #include <cstring>
@@ -28,7 +29,9 @@ enum Option : int {
     Report,
     Encoding,
     MemoryLimit,
-    Json
+    Json,
+    PasswordFile,
+    AskPassword
 };
 constexpr int kLongBase = 256;
 // getopt's code for an operand when the option string begins with '-'.
@@ -54,6 +57,8 @@ constexpr option kLongOptions[] = {
     {"encoding", required_argument, nullptr, kLongBase + Encoding},
     {"memory-limit", required_argument, nullptr, kLongBase + MemoryLimit},
     {"json", no_argument, nullptr, kLongBase + Json},
+    {"password-file", required_argument, nullptr, kLongBase + PasswordFile},
+    {"ask-password", no_argument, nullptr, kLongBase + AskPassword},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -91,14 +96,26 @@ struct Step {
 // parser can be used any number of times in one process.
 class OptionScanner {
   public:
-    explicit OptionScanner(const std::vector<std::string>& args) : storage_(args) {
-        storage_.insert(storage_.begin(), "ravelbox");
+    explicit OptionScanner(const std::vector<std::string>& args) {
+        // Filled in place: moving strings around would leave copies behind.
+        storage_.reserve(args.size() + 1);
+        storage_.emplace_back("ravelbox");
+        storage_.insert(storage_.end(), args.begin(), args.end());
         for (std::string& arg : storage_)
             argv_.push_back(arg.data());
         argv_.push_back(nullptr);
         optind = 0;
         opterr = 0;
     }
+
+    // The copy holds the password argument: it is overwritten, not just freed.
+    ~OptionScanner() {
+        for (std::string& arg : storage_)
+            if (!arg.empty())
+                explicit_bzero(arg.data(), arg.size());
+    }
+    OptionScanner(const OptionScanner&) = delete;
+    OptionScanner& operator=(const OptionScanner&) = delete;
 
     Step next() {
         if (afterDashes_)
@@ -248,6 +265,9 @@ class Parser {
             case Report:
                 o.reportFile = value;
                 break;
+            case PasswordFile:
+                o.passwordFile = value;
+                break;
             case Encoding:
                 applyEncoding(value);
                 break;
@@ -272,6 +292,8 @@ class Parser {
             o.quiet = true;
         else if (option == Json)
             o.json = true;
+        else if (option == AskPassword)
+            o.askPassword = true;
     }
 
     void applyEncoding(const std::string& value) {

@@ -25,7 +25,9 @@ struct CliOptions {
     bool folderNames = true;
     bool overwrite = false;
     bool passwordGiven = false;
-    std::string password;  // "-" asks for it on the terminal
+    std::string password;      // "-" asks for it on the terminal
+    std::string passwordFile;  // --password-file: one password per line
+    bool askPassword = false;  // --ask-password: ask per archive on the terminal
     bool quiet = false;
     std::string reportFile;  // --report: where the run's report is written
     // --encoding: how names without the UTF-8 flag are read (batch and list).

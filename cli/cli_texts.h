@@ -35,6 +35,13 @@ inline constexpr const char* kSeeHelp = "Hilfe: ";  // followed by "PROGRAMM --h
 inline constexpr const char* kBaseNotCreated = "Zielverzeichnis kann nicht angelegt werden: ";
 inline constexpr const char* kPasswordPrompt = "Passwort: ";
 inline constexpr const char* kNoPasswordInput = "Kein Passwort eingegeben!";
+inline constexpr const char* kPasswordFileUnreadable = "Passwortdatei kann nicht gelesen werden: ";
+inline constexpr const char* kPasswordFileTooLarge =
+    "Passwortdatei ist zu groß (höchstens 1 MiB): ";
+inline constexpr const char* kPasswordFileOpen =
+    "Warnung: Passwortdatei ist für andere lesbar (besser chmod 600): ";
+inline constexpr const char* kNoPasswordTerminal =
+    "Warnung: kein Terminal, --ask-password fragt nicht nach Passwörtern";
 
 // Ctrl-C during a run.
 inline constexpr const char* kFirstInterrupt =

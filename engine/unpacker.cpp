@@ -4,6 +4,7 @@
 #include "engine/unpacker.h"
 
 #include <fcntl.h>
+#include <string.h>  // explicit_bzero
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,14 @@ extern "C" UNPACKER_EXPORT int32_t UnpackerExec(void* job) {
     int32_t extracted = 0;
     try {
         std::optional<JobSettings> settings = readJobSettings(job);
+        // The job's copy of the password is overwritten however the job ends.
+        struct WipePassword {
+            std::optional<JobSettings>& settings;
+            ~WipePassword() {
+                if (settings && !settings->password.empty())
+                    explicit_bzero(settings->password.data(), settings->password.size());
+            }
+        } wipePassword{settings};
         if (!settings) {
             callbacks.deliver(Event{UNPACKER_ACTION_MESSAGE,
                                     static_cast<int32_t>(MessageCode::BadJob), 0,

@@ -2,6 +2,8 @@
 // construction of EZipArchiver from message ids.
 #include "zip/ZipArch.h"
 
+#include <string.h>  // explicit_bzero
+
 #include "zip/ZipCodePage.h"
 
 namespace {
@@ -10,6 +12,13 @@ constexpr std::size_t PasswordLimit = 255;
 
 std::string MissingText(int id) {
     return MissingTextPrefix + std::to_string(id);
+}
+
+// Overwrites a password's bytes before its memory is reused or freed.
+void WipePassword(std::string& password) {
+    if (!password.empty())
+        explicit_bzero(password.data(), password.size());
+    password.clear();
 }
 
 }  // namespace
@@ -41,6 +50,7 @@ TZipArchiver::TZipArchiver(Toolkit& toolkit, VolumeSystem& volumes)
 // the engine, and every operation closes what it opened before it returns.
 TZipArchiver::~TZipArchiver() {
     ClearEntries();
+    WipePassword(password_);
 }
 
 void TZipArchiver::SetZipFilename(const std::string& value) {
@@ -49,7 +59,9 @@ void TZipArchiver::SetZipFilename(const std::string& value) {
 }
 
 void TZipArchiver::SetPassword(const std::string& value) {
-    password_ = value.substr(0, Utf8PrefixLength(value, PasswordLimit));
+    WipePassword(password_);
+    // Assigned into the wiped buffer: no copy of the secret is left behind.
+    password_.assign(value, 0, Utf8PrefixLength(value, PasswordLimit));
 }
 
 void TZipArchiver::SetDLLDirectory(const std::string& value) {

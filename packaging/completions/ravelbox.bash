@@ -21,7 +21,7 @@ _ravelbox() {
             COMPREPLY=($(compgen -W 'base per-archive' -- "$cur"))
             return
             ;;
-        --report)
+        --report | --password-file)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return
@@ -37,7 +37,8 @@ _ravelbox() {
     esac
 
     local options='--batch --list -r --recurse -d --dest --layout --no-folder-names
-        --overwrite -p --password -q --quiet --report --encoding --memory-limit --json
+        --overwrite -p --password --password-file --ask-password -q --quiet --report
+        --encoding --memory-limit --json
         -h --help -V --version'
     if [[ ${COMP_WORDS[0]##*/} == ravelbox ]]; then
         options+=' --gui'
