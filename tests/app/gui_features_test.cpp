@@ -30,6 +30,7 @@
 #include <map>
 
 #include "app/qt/mainform.h"
+#include "app/qt/wizard_window.h"
 #include "tests/app/wizard_fakes.h"
 
 namespace {
@@ -384,10 +385,7 @@ TEST_F(FeatureWindowTest, RateLineDuringTheRunAndTheTargetOpenedAfterIt) {
 
 }  // namespace
 
-// ---- The same over real archives, once the batch core asks for passwords ----
-#if __has_include("batch/password_finder.h")
-
-#include "app/qt/wizard_window.h"
+// ---- The same over real archives: the batch core asks for the password ----
 
 namespace {
 
@@ -468,5 +466,3 @@ TEST_F(WiredPasswordTest, ThreeWrongAnswersFailOnlyThatArchive) {
 }
 
 }  // namespace
-
-#endif
