@@ -73,6 +73,11 @@ int shootPages(const QString& dir) {
     fs::remove_all(demo);
     makeDemoFolder(demo / "Archive");
     setenv("RAVELBOX_USER_SETTINGS", (demo / "user.ini").c_str(), 1);
+    // Folders used before, so the history buttons show.
+    RememberedChoices used;
+    used.sourceFolders = {(demo / "Archive").string(), (demo / "Downloads").string()};
+    used.baseFolders = {(demo / "Entpackt").string()};
+    SettingsMemory("Ravelbox").save(used);
 
     FakeToolkit toolkit;
     FakeArchiver archiver(toolkit);
