@@ -15,11 +15,6 @@
 
 namespace {
 
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::string parentOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
@@ -96,7 +91,10 @@ bool WizardModel::openPaths(const std::vector<std::string>& paths) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(named, error);
         const std::string path = error ? named : absolute.lexically_normal().string();
-        if (isFolder(path)) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            continue;  // gone, or never there: nothing to list
+        if (S_ISDIR(info.st_mode)) {
             // A folder wins over archives: all of its archives are wanted.
             folder = path;
             archives.clear();
@@ -108,6 +106,8 @@ bool WizardModel::openPaths(const std::vector<std::string>& paths) {
         if (parent == folder)  // archives of other folders cannot be listed with these
             archives.insert(path.substr(path.find_last_of('/') + 1));
     }
+    if (folder.empty())
+        return false;
     s_.sourceFolder = folder;
     preselected_ = std::move(archives);
     changed();

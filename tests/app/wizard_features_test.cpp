@@ -259,6 +259,11 @@ TEST_F(FeaturesTest, DroppedPathsFillTheSourceFolderAndTickOnlyDroppedArchives) 
         if (e.ticked)
             ticked.insert(e.text);
     EXPECT_EQ(ticked, (std::set<std::string>{"a.zip", "c.zip"}));
+    // Nothing that exists: nothing taken.
+    model->zurueckbtnClick();
+    EXPECT_FALSE(model->openPaths({path("gibt-es-nicht.zip"), path("fehlt")}));
+    EXPECT_EQ(s().sourceFolder, path("src"));
+    model->weiterbtnClick();
     // Not taken past page 0.
     EXPECT_FALSE(model->openPaths({path("other")}));
     EXPECT_EQ(s().sourceFolder, path("src"));
