@@ -78,6 +78,10 @@ int BatchResult::unpacked() const {
     return count(ArchiveState::Unpacked) + count(ArchiveState::UnpackedWithWarnings);
 }
 
+int BatchResult::settled() const {
+    return unpacked() + count(ArchiveState::AlreadyDone) + count(ArchiveState::Tested);
+}
+
 int BatchResult::written() const {
     return sum(archives, &ArchiveResult::written);
 }
@@ -95,35 +99,55 @@ bool BatchResult::nothingWritten() const {
 }
 
 bool BatchResult::success() const {
-    return !stopped && unpacked() == static_cast<int>(archives.size()) && !nothingWritten();
+    return !stopped && settled() == static_cast<int>(archives.size()) && !nothingWritten();
 }
 
-std::string stateText(ArchiveState state) {
+std::string stateText(ArchiveState state, bool testOnly) {
     switch (state) {
         case ArchiveState::Unpacked:
             return "entpackt";
         case ArchiveState::UnpackedWithWarnings:
             return "entpackt mit Warnungen";
         case ArchiveState::Failed:
-            return "fehlgeschlagen";
+            return testOnly ? "fehlerhaft" : "fehlgeschlagen";
         case ArchiveState::Skipped:
             return "übersprungen";
         case ArchiveState::Stopped:
             return "abgebrochen";
+        case ArchiveState::AlreadyDone:
+            return "bereits entpackt";
+        case ArchiveState::Tested:
+            return "getestet";
     }
     return {};
 }
 
 std::string archiveCountLine(const BatchResult& result) {
     const int total = static_cast<int>(result.archives.size());
+    const int failed = result.count(ArchiveState::Failed);
+    if (result.testOnly) {
+        std::string text = std::to_string(result.count(ArchiveState::Tested)) + " von " +
+                           std::to_string(total) + " " + archivesWord(total) + " getestet";
+        text += failed > 0 ? ", " + std::to_string(failed) + " fehlerhaft" : ", keine Fehler";
+        return text;
+    }
     std::string text = std::to_string(result.unpacked()) + " von " + std::to_string(total) + " " +
                        archivesWord(total) + " entpackt";
-    const int failed = result.count(ArchiveState::Failed);
+    const int done = result.count(ArchiveState::AlreadyDone);
+    if (done > 0)
+        text += ", " + std::to_string(done) + " bereits entpackt";
     text += failed > 0 ? ", " + std::to_string(failed) + " mit Fehlern" : ", keine Fehler";
     return text;
 }
 
 std::string fileCountLine(const BatchResult& result) {
+    if (result.testOnly) {
+        std::string text = std::to_string(result.written()) +
+                           (result.written() == 1 ? " Datei" : " Dateien") + " geprüft";
+        if (result.failedEntries() > 0)
+            text += ", " + std::to_string(result.failedEntries()) + " fehlerhaft";
+        return text;
+    }
     std::string text = std::to_string(result.written()) +
                        (result.written() == 1 ? " Datei" : " Dateien") + " geschrieben, " +
                        std::to_string(result.kept()) + " vorhandene behalten";
@@ -137,6 +161,18 @@ std::string archiveCounts(const ArchiveResult& archive) {
                        std::to_string(archive.kept) + " behalten";
     if (archive.failedEntries > 0)
         text += ", " + std::to_string(archive.failedEntries) + " fehlerhaft";
+    return text;
+}
+
+std::string removedPartsLine(const ArchiveResult& archive) {
+    if (archive.removedParts.empty())
+        return {};
+    std::string text = archive.trashed ? "In den Papierkorb verschoben: " : "Gelöscht: ";
+    for (std::size_t i = 0; i < archive.removedParts.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += withoutControls(archive.removedParts[i]);
+    }
     return text;
 }
 
@@ -155,16 +191,21 @@ std::string batchReportText(const BatchResult& result) {
         text += '\n';
         text += withoutControls(archive.name);
         text += ": ";
-        text += stateText(archive.state);
-        text += " (";
-        text += archiveCounts(archive);
-        text += ")\n";
+        text += stateText(archive.state, result.testOnly);
+        if (archive.state != ArchiveState::AlreadyDone && !result.testOnly) {
+            text += " (";
+            text += archiveCounts(archive);
+            text += ")";
+        }
+        text += "\n";
         if (archive.parts.size() > 1)
             text += "  Teile: " + std::to_string(archive.parts.size()) + ", " +
                     withoutControls(archive.parts.front()) + " … " +
                     withoutControls(archive.parts.back()) + "\n";
         if (!archive.target.empty())
             text += "  Ziel: " + withoutControls(archive.target) + "\n";
+        if (!archive.removedParts.empty())
+            text += "  " + removedPartsLine(archive) + "\n";
         for (const ArchiveReport& report : archive.reports)
             text += reportLine(report);
     }

@@ -39,6 +39,7 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
     result_ = BatchResult{};
     result_.sourceFolder = trailingbackslash(settings.sourceFolder, true);
     result_.baseFolder = trailingbackslash(settings.baseFolder, true);
+    result_.testOnly = settings.testOnly;
     folderNames_ = FolderNames{};
     current_ = nullptr;
     engineMissing_ = false;
@@ -67,11 +68,14 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
         options.Include(ExtrOptsEnum::ExtrDirNames);
     if (settings.conflict == ConflictPolicy::Overwrite)
         options.Include(ExtrOptsEnum::ExtrOverWrite);
+    if (settings.testOnly)
+        options.Include(ExtrOptsEnum::ExtrTest);
     archiver_.SetExtrOptions(options);
     archiver_.SetNameEncoding(settings.nameEncoding);
     archiver_.SetPassword(settings.passwords.empty() ? std::string() : settings.passwords.front());
     passwords_ = std::make_unique<PasswordFinder>(archiver_, observer_, settings, options);
-    base_ = TargetFolder::openBase(settings.baseFolder);
+    if (!settings.testOnly)  // a test writes nothing, not even the base folder
+        base_ = TargetFolder::openBase(settings.baseFolder);
 
     const int count = static_cast<int>(items.size());
     for (int i = 0; i < count; ++i) {
@@ -92,6 +96,10 @@ void BatchExtractor::unpackItem(const BatchSettings& settings, const BatchItem& 
                                 int count) {
     cancelled_ = false;
     bool ready = checkItem(settings, item) && choosePassword();
+    if (ready && asksForOptions(settings)) {
+        unpackWithOptions(settings, item, number, count);
+        return;
+    }
     TargetFolder folder;
     if (ready) {
         folder = prepareTarget(settings, item);

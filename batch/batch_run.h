@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "batch/batch_archiver.h"
 #include "batch/batch_result.h"
 #include "batch/batch_settings.h"
+#include "batch/done_check.h"
 #include "batch/password_finder.h"
 #include "batch/target_folder.h"
 
@@ -69,6 +71,22 @@ class BatchExtractor {
     void extractInto(const TargetFolder& folder);
     void settleState();
 
+    // The run's options beyond the plain unpacking (batch_run_options.cpp):
+    // test only, skip-done, the smart layout, nested archives, removing
+    // the archive after success. Not reached when none of them is on.
+    static bool asksForOptions(const BatchSettings& settings);
+    void unpackWithOptions(const BatchSettings& settings, const BatchItem& item, int number,
+                           int count);
+    void testArchive(int number, int count);
+    bool skipWhenDone(const BatchSettings& settings, const BatchItem& item,
+                      const std::vector<ZipDirEntry>& entries, int number, int count);
+    void unpackSmart(const BatchSettings& settings, const BatchItem& item,
+                     const std::vector<ZipDirEntry>& entries, int number, int count);
+    void unpackNested(const BatchSettings& settings, const BatchItem& item,
+                      const TargetFolder& folder, const std::vector<ZipDirEntry>& entries);
+    void removeWhenClean(const BatchSettings& settings, const std::vector<ZipDirEntry>& entries,
+                         const EntryPlacement& placement);
+
     void onReport(const ZipReport& report);
     void onProgress(ProgressType kind, const std::string& filename, std::int64_t amount);
     void addReport(ReportSeverity severity, const std::string& text);
@@ -85,4 +103,5 @@ class BatchExtractor {
     bool extracting_ = false;
     bool cancelled_ = false;
     bool engineMissing_ = false;
+    struct timespec archiveStarted_ {};  // when the current archive began, for removing it
 };

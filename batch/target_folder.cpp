@@ -33,10 +33,15 @@ SafeFolderName safeFolderName(const std::string& stem) {
 }
 
 std::string FolderNames::take(const std::string& wanted) {
+    std::string name = peek(wanted);
+    taken_.insert(name);
+    return name;
+}
+
+std::string FolderNames::peek(const std::string& wanted) const {
     std::string name = wanted;
     for (int n = 2; taken_.count(name) != 0; ++n)
         name = wanted + " (" + std::to_string(n) + ")";
-    taken_.insert(name);
     return name;
 }
 

@@ -21,6 +21,8 @@ class FolderNames {
     // `wanted` if it is still free in this run, else the first free
     // "wanted (n)"; the returned name counts as taken.
     std::string take(const std::string& wanted);
+    // The name `take` would return, without taking it.
+    std::string peek(const std::string& wanted) const;
 
   private:
     std::set<std::string> taken_;

@@ -15,6 +15,7 @@
 #include "batch/zip_batch_archiver.h"
 #include "cli/batch_console.h"
 #include "cli/batch_passwords.h"
+#include "cli/batch_preview.h"
 #include "cli/batch_printer.h"
 #include "cli/batch_sources.h"
 #include "cli/cli_texts.h"
@@ -60,6 +61,15 @@ bool writeReport(const std::string& file, const BatchResult& result, const CliSt
     return false;
 }
 
+// What the run does beyond unpacking: test, resume, remove, nested archives.
+void applyRunOptions(const CliOptions& options, BatchSettings& settings) {
+    settings.testOnly = options.testOnly;
+    settings.skipDone = options.skipDone;
+    settings.afterSuccess = options.afterSuccess;
+    settings.nestedDepth = options.nestedDepth;
+    settings.nestedLimit = options.nestedLimit;
+}
+
 }  // namespace
 
 int runBatchMode(const CliOptions& options, const CliStreams& streams) {
@@ -80,12 +90,16 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
     settings.folderNames = options.folderNames;
     settings.conflict = options.overwrite ? ConflictPolicy::Overwrite : ConflictPolicy::Skip;
     settings.nameEncoding = options.nameEncoding;
+    applyRunOptions(options, settings);
 
     const std::vector<BatchItem>& items = sources.items;
     if (items.empty())
         return usageError(streams, clitext::kNoArchives);
-    forcedirs(settings.baseFolder);
-    if (!direxists(settings.baseFolder))
+    if (options.dryRun)
+        return runBatchPreview(options, settings, items, streams);
+    if (!settings.testOnly)  // a test writes nothing
+        forcedirs(settings.baseFolder);
+    if (!settings.testOnly && !direxists(settings.baseFolder))
         return usageError(streams,
                           clitext::kBaseNotCreated + printable(settings.baseFolder, false));
     struct WipePasswords {

@@ -48,8 +48,10 @@ void ConsoleBatchObserver::archiveReport(const ArchiveResult* archive,
     console_.setArchive(archive != nullptr ? archive->name : std::string());
     if (report.severity == ReportSeverity::Info) {
         // The engine's notices are the archive comment: shown, as other
-        // extractors do; the component's are load and copy captions.
-        if (report.origin == ReportSource::Engine && !report.text.empty())
+        // extractors do; the component's are load and copy captions. The
+        // run's own say what it did beyond unpacking (nested archives,
+        // removed parts, archives done already).
+        if (report.origin != ReportSource::Component && !report.text.empty())
             console_.printLine(report.text);
         return;
     }
@@ -109,6 +111,8 @@ std::string batchSummary(const BatchResult& result) {
     const int skipped = result.count(ArchiveState::Skipped);
     if (skipped > 0)
         text.append(archiveCount(skipped)).append(clitext::kSkipped).append("\n");
+    if (result.testOnly)
+        return text;  // a test wrote nothing anywhere
     text.append(clitext::kTargetFolder)
         .append("\"")
         .append(printable(result.baseFolder, false))

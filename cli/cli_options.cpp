@@ -4,7 +4,9 @@
 #include <getopt.h>
 #include <string.h>  // explicit_bzero
 
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -31,7 +33,14 @@ enum Option : int {
     MemoryLimit,
     Json,
     PasswordFile,
-    AskPassword
+    AskPassword,
+    DryRun,
+    TestOnly,
+    SkipDone,
+    TrashAfter,
+    DeleteAfter,
+    Nested,
+    NestedLimit
 };
 constexpr int kLongBase = 256;
 // getopt's code for an operand when the option string begins with '-'.
@@ -59,6 +68,13 @@ constexpr option kLongOptions[] = {
     {"json", no_argument, nullptr, kLongBase + Json},
     {"password-file", required_argument, nullptr, kLongBase + PasswordFile},
     {"ask-password", no_argument, nullptr, kLongBase + AskPassword},
+    {"dry-run", no_argument, nullptr, kLongBase + DryRun},
+    {"test", no_argument, nullptr, kLongBase + TestOnly},
+    {"skip-done", no_argument, nullptr, kLongBase + SkipDone},
+    {"trash-after", no_argument, nullptr, kLongBase + TrashAfter},
+    {"delete-after", no_argument, nullptr, kLongBase + DeleteAfter},
+    {"nested", required_argument, nullptr, kLongBase + Nested},
+    {"nested-limit", required_argument, nullptr, kLongBase + NestedLimit},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -192,6 +208,37 @@ std::optional<std::uint64_t> parseMiB(const std::string& text) {
     return value;
 }
 
+// The deepest nesting --nested accepts: archives in archives rarely go
+// deeper, and every level multiplies what a hostile archive can unfold.
+constexpr std::uint64_t kMaxNestedDepth = 16;
+
+std::optional<std::uint64_t> parseNumber(const std::string& text, std::uint64_t max) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || text.empty() || value > max)
+        return std::nullopt;
+    return value;
+}
+
+// A byte count, with an optional K, M, G or T (powers of 1024).
+std::optional<std::uint64_t> parseBytes(std::string text) {
+    int shift = 0;
+    if (!text.empty()) {
+        const std::string units = "KMGT";
+        const std::size_t unit =
+            units.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text.back()))));
+        if (unit != std::string::npos) {
+            shift = 10 * static_cast<int>(unit + 1);
+            text.pop_back();
+        }
+    }
+    auto value = parseNumber(text, UINT64_MAX >> shift);
+    if (!value)
+        return std::nullopt;
+    return *value << shift;
+}
+
 class Parser {
   public:
     explicit Parser(const std::vector<std::string>& args) : args_(args), scanner_(args) {}
@@ -274,6 +321,10 @@ class Parser {
             case MemoryLimit:
                 applyMemoryLimit(value);
                 break;
+            case Nested:
+            case NestedLimit:
+                applyNested(option, value);
+                break;
             default:
                 applyFlag(option);
                 break;
@@ -294,6 +345,42 @@ class Parser {
             o.json = true;
         else if (option == AskPassword)
             o.askPassword = true;
+        else
+            applyRunFlag(option);
+    }
+
+    // The flags of what a run does beyond unpacking.
+    void applyRunFlag(Option option) {
+        CliOptions& o = result_.options;
+        if (option == DryRun)
+            o.dryRun = true;
+        else if (option == TestOnly)
+            o.testOnly = true;
+        else if (option == SkipDone)
+            o.skipDone = true;
+        else if (option == TrashAfter || option == DeleteAfter)
+            applyAfterSuccess(option == TrashAfter ? AfterSuccess::Trash : AfterSuccess::Delete);
+    }
+
+    void applyAfterSuccess(AfterSuccess how) {
+        CliOptions& o = result_.options;
+        if (o.afterSuccess != AfterSuccess::Keep && o.afterSuccess != how)
+            result_.error = clitext::kTrashAndDelete;
+        o.afterSuccess = how;
+    }
+
+    void applyNested(Option option, const std::string& value) {
+        if (option == Nested) {
+            auto depth = parseNumber(value, kMaxNestedDepth);
+            if (depth)
+                result_.options.nestedDepth = static_cast<int>(*depth);
+            else
+                result_.error = std::string(clitext::kBadNestedDepth) + value;
+        } else if (auto bytes = parseBytes(value); bytes && *bytes > 0) {
+            result_.options.nestedLimit = *bytes;
+        } else {
+            result_.error = std::string(clitext::kBadNestedLimit) + value;
+        }
     }
 
     void applyEncoding(const std::string& value) {
@@ -308,6 +395,8 @@ class Parser {
             result_.options.layout = TargetLayout::Base;
         else if (value == "per-archive")
             result_.options.layout = TargetLayout::PerArchive;
+        else if (value == "smart")
+            result_.options.layout = TargetLayout::Smart;
         else
             result_.error = std::string(clitext::kBadLayout) + value;
     }
@@ -324,6 +413,10 @@ class Parser {
         CliOptions& o = result_.options;
         if (batch_ && list_) {
             result_.error = clitext::kTwoModes;
+        } else if (o.dryRun && o.testOnly) {
+            result_.error = clitext::kDryRunAndTest;
+        } else if (o.testOnly && o.afterSuccess != AfterSuccess::Keep) {
+            result_.error = clitext::kTestAndRemove;
         } else if (batch_) {
             o.mode = CliMode::Batch;
             o.sources.insert(o.sources.end(), operands_.begin(), operands_.end());

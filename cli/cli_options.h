@@ -34,7 +34,13 @@ struct CliOptions {
     nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;
     // --memory-limit: MiB the engine may use for one job; 0 keeps its default.
     std::uint64_t memoryLimitMiB = 0;
-    bool json = false;  // --json: machine-readable output on stdout
+    bool json = false;      // --json: machine-readable output on stdout
+    bool dryRun = false;    // --dry-run: show where each archive would land, write nothing
+    bool testOnly = false;  // --test: decode and check every archive, write nothing
+    bool skipDone = false;  // --skip-done: leave out archives unpacked already
+    AfterSuccess afterSuccess = AfterSuccess::Keep;  // --trash-after, --delete-after
+    int nestedDepth = 0;                             // --nested N
+    std::uint64_t nestedLimit = 0;                   // --nested-limit BYTES; 0: 10 x the archive
 };
 
 // The outcome of parsing: the options, or the German text of the first

@@ -13,7 +13,16 @@ inline constexpr const char* kStoppedText = "Sie haben den Entpackvorgang abgebr
 // Usage errors.
 inline constexpr const char* kUnknownOption = "Unbekannte Option: ";
 inline constexpr const char* kMissingValue = "Wert fehlt für Option: ";
-inline constexpr const char* kBadLayout = "Ungültiges Verzeichnis-Layout (base oder per-archive): ";
+inline constexpr const char* kBadLayout =
+    "Ungültiges Verzeichnis-Layout (base, per-archive oder smart): ";
+inline constexpr const char* kTrashAndDelete =
+    "--trash-after und --delete-after schließen einander aus.";
+inline constexpr const char* kDryRunAndTest = "--dry-run und --test schließen einander aus.";
+inline constexpr const char* kTestAndRemove =
+    "--test entpackt nichts: --trash-after und --delete-after gehen damit nicht.";
+inline constexpr const char* kBadNestedDepth = "Ungültige Schachteltiefe (0 bis 16): ";
+inline constexpr const char* kBadNestedLimit =
+    "Ungültige Grenze für verschachtelte Archive (Bytes, auch mit K, M, G, T; größer als 0): ";
 inline constexpr const char* kBadEncoding =
     "Unbekannte Kodierung (auto, utf-8, cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
     "cp932, cp936, cp949, cp950): ";

@@ -28,6 +28,10 @@ const char* stateKey(ArchiveState state) {
             return "skipped";
         case ArchiveState::Stopped:
             return "stopped";
+        case ArchiveState::AlreadyDone:
+            return "already_done";
+        case ArchiveState::Tested:
+            return "tested";
     }
     return "failed";
 }
@@ -120,6 +124,10 @@ std::string archiveJsonLine(const ArchiveResult& archive) {
                          {"written", archive.written},
                          {"kept", archive.kept},
                          {"failed", archive.failedEntries},
+                         {"removed", archive.removedParts},
+                         {"removed_to", archive.removedParts.empty() ? json(nullptr)
+                                        : archive.trashed            ? json("trash")
+                                                                     : json("deleted")},
                          {"reports", reportsJson(archive.reports)}};
     return dumped(object) + "\n";
 }
@@ -133,7 +141,10 @@ std::string summaryJsonLine(const BatchResult& result, int exitStatus) {
                          {"source", result.sourceFolder},
                          {"base", result.baseFolder},
                          {"archives", result.archives.size()},
+                         {"test_only", result.testOnly},
                          {"unpacked", result.unpacked()},
+                         {"already_done", result.count(ArchiveState::AlreadyDone)},
+                         {"tested", result.count(ArchiveState::Tested)},
                          {"failed", result.count(ArchiveState::Failed)},
                          {"stopped", result.count(ArchiveState::Stopped)},
                          {"skipped", skipped},

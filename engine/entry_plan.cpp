@@ -49,6 +49,19 @@ struct timespec entryTime(const ZipEntry& e) {
     return dosTimeToTimespec(e.dosDate, e.dosTime);
 }
 
+// "./", "." or "././": a folder entry that names the target folder itself
+// (some tools store one for the archive's root). It is there already.
+bool namesTargetItself(const std::string& name, bool backslashSeparates) {
+    if (name.empty() || name.front() == '/' || name.find('.') == std::string::npos)
+        return false;
+    for (char c : name) {
+        if (c != '.' && c != '/' && !(backslashSeparates && c == '\\')) {
+            return false;
+        }
+    }
+    return name.find("..") == std::string::npos;
+}
+
 bool selected(const std::string& name, const JobSettings& settings) {
     if (settings.patterns.empty()) {
         return true;
@@ -233,7 +246,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
             continue;
         }
         bool isDirectory = e.isDirectory() || (separates && !name.empty() && name.back() == '\\');
-        if (isDirectory && !settings.dirNames) {
+        if (isDirectory && (!settings.dirNames || namesTargetItself(name, separates))) {
             continue;
         }
         EntryPlan plan;

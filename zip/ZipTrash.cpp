@@ -96,17 +96,89 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The device of `path`, or of the nearest folder above it that exists.
+bool DeviceOf(std::string path, dev_t& device) {
+    struct stat info;
+    while (lstat(path.c_str(), &info) != 0) {
+        if (path == "/")
+            return false;
+        path = ParentOf(path);
+    }
+    device = info.st_dev;
+    return true;
+}
+
+// The top folder of the file system that holds `absolute` (its mount point).
+std::string TopFolderOf(const std::string& absolute, dev_t device) {
+    std::string top = ParentOf(absolute);
+    while (top != "/") {
+        struct stat info;
+        const std::string up = ParentOf(top);
+        if (lstat(up.c_str(), &info) != 0 || info.st_dev != device)
+            break;
+        top = up;
+    }
+    return top;
+}
+
+// A trash folder below a file system's top folder is used only when it is a
+// real folder of ours (not a link someone else placed there).
+bool OwnFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 0077) == 0;
+}
+
+// A shared "$topdir/.Trash" must be a sticky folder, not a link.
+bool SharedTrashUsable(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX);
+}
+
+// Where a file goes: the home trash when it lies on the same file system,
+// else "$topdir/.Trash/$uid" (a shared sticky folder there) or
+// "$topdir/.Trash-$uid"; `recorded` is the path the .trashinfo keeps
+// (relative to the top folder for those). Empty when none can be used.
+std::string TrashFolderFor(const std::string& absolute, std::string& recorded) {
+    recorded = absolute;
+    const std::string home = TrashFolder();
+    struct stat file;
+    dev_t homeDevice = 0;
+    if (lstat(absolute.c_str(), &file) != 0)
+        return {};
+    if (!home.empty() && DeviceOf(home, homeDevice) && homeDevice == file.st_dev)
+        return home;
+    const std::string top = TopFolderOf(absolute, file.st_dev);
+    const std::string uid = std::to_string(getuid());
+    const std::string prefix = top == "/" ? "" : top;
+    recorded = absolute.substr(prefix.size() + 1);
+    const std::string shared = prefix + "/.Trash";
+    if (SharedTrashUsable(shared) && OwnFolder(shared + "/" + uid))
+        return shared + "/" + uid;
+    if (OwnFolder(prefix + "/.Trash-" + uid))
+        return prefix + "/.Trash-" + uid;
+    return {};
+}
+
 }  // namespace
 
 bool MoveToTrash(const std::string& path) {
-    const std::string trash = TrashFolder();
     const std::string absolute = AbsolutePath(path);
     const std::string base = BaseName(path);
-    if (trash.empty() || absolute.empty() || base.empty() || !MakeFolders(trash + "/files") ||
+    std::string recorded;
+    const std::string trash = absolute.empty() ? std::string() : TrashFolderFor(absolute, recorded);
+    if (trash.empty() || base.empty() || !MakeFolders(trash + "/files") ||
         !MakeFolders(trash + "/info"))
         return false;
     const std::string record =
-        "[Trash Info]\nPath=" + EscapedPath(absolute) + "\nDeletionDate=" + DeletionDate() + "\n";
+        "[Trash Info]\nPath=" + EscapedPath(recorded) + "\nDeletionDate=" + DeletionDate() + "\n";
     for (int attempt = 1; attempt <= NameAttempts; ++attempt) {
         const std::string name = attempt == 1 ? base : base + "." + std::to_string(attempt);
         const std::string info = trash + "/info/" + name + ".trashinfo";

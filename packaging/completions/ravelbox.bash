@@ -18,7 +18,7 @@ _ravelbox() {
             return
             ;;
         --layout)
-            COMPREPLY=($(compgen -W 'base per-archive' -- "$cur"))
+            COMPREPLY=($(compgen -W 'base per-archive smart' -- "$cur"))
             return
             ;;
         --report | --password-file)
@@ -31,7 +31,7 @@ _ravelbox() {
                 cp1252 cp932 cp936 cp949 cp950' -- "$cur"))
             return
             ;;
-        -p | --password | --memory-limit)
+        -p | --password | --memory-limit | --nested | --nested-limit)
             return
             ;;
     esac
@@ -39,6 +39,7 @@ _ravelbox() {
     local options='--batch --list -r --recurse -d --dest --layout --no-folder-names
         --overwrite -p --password --password-file --ask-password -q --quiet --report
         --encoding --memory-limit --json
+        --dry-run --test --skip-done --trash-after --delete-after --nested --nested-limit
         -h --help -V --version'
     if [[ ${COMP_WORDS[0]##*/} == ravelbox ]]; then
         options+=' --gui'

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/end_record_disk.h"
+#include "batch/entry_names_check.h"
 
 namespace {
 
@@ -34,6 +35,16 @@ TEST(EndRecordDiskSeeds, EveryOneIsReadWithoutFault) {
     EXPECT_EQ(EndRecordDisk(zip64.data(), zip64.size()), 3u);
     const std::vector<unsigned char> comment = readBytes(corpus / "comment-with-signature.bin");
     EXPECT_EQ(EndRecordDisk(comment.data(), comment.size()), 5u);
+}
+
+TEST(EntryNameSeeds, KeepEveryRuleOfDerivedPaths) {
+    int seeds = 0;
+    for (const auto& entry : fs::directory_iterator(RAVELBOX_NAMES_FUZZ_CORPUS)) {
+        const std::vector<unsigned char> bytes = readBytes(entry.path());
+        EXPECT_TRUE(checkEntryNames(bytes.data(), bytes.size())) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 5);
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ BatchResult resultOf(std::vector<ArchiveResult> archives, bool stopped = false) 
     return r;
 }
 
+BatchResult testRun(std::vector<ArchiveResult> archives) {
+    BatchResult r = resultOf(std::move(archives));
+    r.testOnly = true;
+    return r;
+}
+
 struct SummaryRow {
     const char* name;
     BatchResult result;
@@ -95,7 +101,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "Abgebrochen: a.zip\n"
                    "1 Zip-Datei übersprungen\n"
                    "Zielverzeichnis: \"/data/out/\"\n",
-                   128 + SIGTERM}),
+                   128 + SIGTERM},
+        SummaryRow{"ResumedRunWithEverythingDone",
+                   resultOf({archive("a.zip", ArchiveState::AlreadyDone, 0),
+                             archive("b.zip", ArchiveState::AlreadyDone, 0)}),
+                   {},
+                   "0 von 2 Zip-Dateien entpackt, 2 bereits entpackt, keine Fehler\n"
+                   "0 Dateien geschrieben, 0 vorhandene behalten\n"
+                   "Zielverzeichnis: \"/data/out/\"\n",
+                   0},
+        SummaryRow{"TestRunWithAFaultyArchive",
+                   testRun({archive("a.zip", ArchiveState::Tested, 4),
+                            archive("b.zip", ArchiveState::Failed, 1)}),
+                   {},
+                   "1 von 2 Zip-Dateien getestet, 1 fehlerhaft: b.zip\n"
+                   "5 Dateien geprüft\n",
+                   1},
+        SummaryRow{"TestRunClean",
+                   testRun({archive("a.zip", ArchiveState::Tested, 1)}),
+                   {},
+                   "1 von 1 Zip-Datei getestet, keine Fehler\n"
+                   "1 Datei geprüft\n",
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ConsoleRunTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 // The argument parser: modes, option spellings, values and usage errors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cli/cli_options.h"
 
 namespace {
@@ -227,5 +229,93 @@ TEST(CliOptions, PasswordArgumentIsFound) {
     EXPECT_EQ(passwordArgumentIndex({"-d", "-p", "--batch", "s"}), -1);
     EXPECT_EQ(passwordArgumentIndex({"--batch", "s", "-p"}), -1);
 }
+
+}  // namespace
+
+namespace {
+
+// The options of what a run does beyond unpacking: values read, and the
+// mistakes named.
+struct RunOptionRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;  // expected start of the error text, empty for success
+    std::function<void(const CliOptions&)> check;
+};
+
+class RunOptionTable : public ::testing::TestWithParam<RunOptionRow> {};
+
+TEST_P(RunOptionTable, ReadsOrRefuses) {
+    const RunOptionRow& row = GetParam();
+    std::vector<std::string> args = {"--batch", "s"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    CliParse parse = parseCommandLine(args);
+    if (!row.error.empty()) {
+        EXPECT_EQ(parse.error.rfind(row.error, 0), 0u) << parse.error;
+        return;
+    }
+    ASSERT_TRUE(parse.ok()) << parse.error;
+    row.check(parse.options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, RunOptionTable,
+    ::testing::Values(
+        RunOptionRow{"Defaults",
+                     {},
+                     "",
+                     [](const CliOptions& o) {
+                         EXPECT_FALSE(o.dryRun || o.testOnly || o.skipDone);
+                         EXPECT_EQ(o.afterSuccess, AfterSuccess::Keep);
+                         EXPECT_EQ(o.nestedDepth, 0);
+                         EXPECT_EQ(o.nestedLimit, 0u);
+                     }},
+        RunOptionRow{"Smart",
+                     {"--layout=smart"},
+                     "",
+                     [](const CliOptions& o) { EXPECT_EQ(o.layout, TargetLayout::Smart); }},
+        RunOptionRow{"Flags",
+                     {"--dry-run", "--skip-done", "--trash-after"},
+                     "",
+                     [](const CliOptions& o) {
+                         EXPECT_TRUE(o.dryRun && o.skipDone);
+                         EXPECT_EQ(o.afterSuccess, AfterSuccess::Trash);
+                     }},
+        RunOptionRow{"TestAndDeleteTwice",
+                     {"--skip-done", "--delete-after", "--delete-after"},
+                     "",
+                     [](const CliOptions& o) {
+                         EXPECT_TRUE(o.skipDone);
+                         EXPECT_EQ(o.afterSuccess, AfterSuccess::Delete);
+                     }},
+        RunOptionRow{"Test", {"--test"}, "", [](const CliOptions& o) { EXPECT_TRUE(o.testOnly); }},
+        RunOptionRow{"NestedWithUnits",
+                     {"--nested", "3", "--nested-limit=2G"},
+                     "",
+                     [](const CliOptions& o) {
+                         EXPECT_EQ(o.nestedDepth, 3);
+                         EXPECT_EQ(o.nestedLimit, 2ull << 30);
+                     }},
+        RunOptionRow{"NestedLimitPlain",
+                     {"--nested-limit", "12345"},
+                     "",
+                     [](const CliOptions& o) { EXPECT_EQ(o.nestedLimit, 12345u); }},
+        RunOptionRow{"TrashAndDelete",
+                     {"--trash-after", "--delete-after"},
+                     "--trash-after und --delete-after",
+                     {}},
+        RunOptionRow{"DryRunAndTest", {"--test", "--dry-run"}, "--dry-run und --test", {}},
+        RunOptionRow{"TestAndTrash", {"--trash-after", "--test"}, "--test entpackt nichts", {}},
+        RunOptionRow{"NestedTooDeep", {"--nested=17"}, "Ungültige Schachteltiefe", {}},
+        RunOptionRow{"NestedNegative", {"--nested=-1"}, "Ungültige Schachteltiefe", {}},
+        RunOptionRow{"NestedLimitZero", {"--nested-limit=0"}, "Ungültige Grenze", {}},
+        RunOptionRow{"NestedLimitUnknownUnit", {"--nested-limit=5X"}, "Ungültige Grenze", {}},
+        RunOptionRow{
+            "NestedLimitOverflow", {"--nested-limit=99999999999999T"}, "Ungültige Grenze", {}},
+        RunOptionRow{"BadLayoutNamesSmart",
+                     {"--layout=clever"},
+                     "Ungültiges Verzeichnis-Layout (base, per-archive oder smart)",
+                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,6 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"NulByte", std::string("evil\0.txt", 9), 3}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
+// Some tools store a folder entry for the archive's root ("./"): it names
+// the extraction folder itself, which is there, and is no fault. A file
+// named like that is still refused.
+TEST_F(EngineTest, ARootFolderEntryIsPassedOver) {
+    writeFile("../archive.zip", buildZip({entry("./", ""), entry("././", ""), entry("./docs/", ""),
+                                          entry("./docs/a.txt", "a")}));
+    JobRun job;
+    job.archive = "../archive.zip";
+    job.run();
+    EXPECT_EQ(job.result, 2) << job.messages();
+    EXPECT_FALSE(job.hasCode(static_cast<int32_t>(MessageCode::UnsafeName))) << job.messages();
+    EXPECT_EQ(readFile("docs/a.txt"), "a");
+
+    writeFile("../file.zip", buildZip({entry(".", "x"), entry("../", "")}));
+    JobRun file;
+    file.archive = "../file.zip";
+    file.run();
+    EXPECT_TRUE(file.hasCode(static_cast<int32_t>(MessageCode::UnsafeName))) << file.messages();
+}
+
 TEST_F(EngineTest, WritingNeverFollowsALinkInThePath) {
     fs::create_directories(root_ / "outside");
     fs::create_directory_symlink("../outside", "link");
