@@ -8,7 +8,7 @@
 #include "batch/batch_archiver.h"
 #include "batch/batch_settings.h"
 
-// The preview's rows for `items` under `settings`. This is the one place
-// that asks the batch core for its dry run.
+// The preview's rows for `items` under `settings`, from the batch core's
+// dry run; nothing is written.
 std::vector<PreviewRow> planPreview(BatchArchiver& archiver, const BatchSettings& settings,
                                     const std::vector<BatchItem>& items);

@@ -466,3 +466,49 @@ TEST_F(WiredPasswordTest, ThreeWrongAnswersFailOnlyThatArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview over real archives under the smart layout: an archive with
+// one top folder lands as that folder, one with loose files gets its own.
+TEST(WiredPreview, SmartLayoutShowsEachArchivesFinalFolder) {
+    TempFolder temp{"ravelbox-wiredpreview"};
+    setenv("RAVELBOX_USER_SETTINGS", (temp / "user.ini").c_str(), 1);
+    temp.folder("src");
+    const std::string make = "cd '" + (temp / "src") +
+                             "' && python3 -c \"import zipfile\n"
+                             "with zipfile.ZipFile('projekt.zip', 'w') as z:\n"
+                             "    z.writestr('projekt-1.0/a.txt', 'a')\n"
+                             "    z.writestr('projekt-1.0/b.txt', 'b')\n"
+                             "with zipfile.ZipFile('lose.zip', 'w') as z:\n"
+                             "    z.writestr('a.txt', 'a')\n"
+                             "    z.writestr('b.txt', 'b')\"";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::unique_ptr<Tmainform> form = CreateWizardWindow();
+    form->show();
+    form->findChild<QLineEdit*>(QStringLiteral("edbordner"))
+        ->setText(QString::fromStdString(temp / "src"));
+    auto* weiter = form->findChild<QPushButton*>(QStringLiteral("weiterbtn"));
+    weiter->click();
+    weiter->click();
+    form->findChild<QLineEdit*>(QStringLiteral("ebedir"))
+        ->setText(QString::fromStdString(temp / "out"));
+    form->findChild<QRadioButton*>(QStringLiteral("smartradio"))->click();
+    std::map<std::string, std::string> targets;
+    form->extras().dialogs().runDialog = [&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("previewlist"));
+        for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+            targets[list->topLevelItem(i)->text(0).toStdString()] =
+                list->topLevelItem(i)->text(1).toStdString();
+        return int(QDialog::Rejected);
+    };
+    form->findChild<QPushButton*>(QStringLiteral("previewbtn"))->click();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(fs::path(targets["projekt.zip"]).lexically_normal(),
+              fs::path(temp / "out/projekt-1.0/").lexically_normal());
+    EXPECT_EQ(fs::path(targets["lose.zip"]).lexically_normal(),
+              fs::path(temp / "out/lose/").lexically_normal());
+    EXPECT_FALSE(fs::exists(temp / "out"));  // a preview writes nothing
+}
+
+}  // namespace
