@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_settings.h"
 #include "zip/ZipArch.h"
 #include "zip/ZipReport.h"
 
@@ -16,6 +17,10 @@ class BatchArchiver {
     using ProgressHandler =
         std::function<void(ProgressType kind, const std::string& filename, std::int64_t amount)>;
     using ReportHandler = std::function<void(const ZipReport& report)>;
+    // ConflictPolicy::Ask: the decision for the existing file of the entry
+    // stored as `path` (Skip, Overwrite, Rename; RenameExisting and Newer
+    // work too). Called on the thread that runs the extraction.
+    using ConflictHandler = std::function<ConflictPolicy(const std::string& path)>;
 
     virtual ~BatchArchiver() = default;
 
@@ -30,8 +35,16 @@ class BatchArchiver {
     virtual void SetPassword(const std::string& password) = 0;
     // How names without the UTF-8 flag are read.
     virtual void SetNameEncoding(nameenc::NameEncoding encoding) = 0;
-    // Wildcard patterns of the entries to unpack; empty: every entry.
+    // Wildcard patterns of the entries to unpack; empty: every entry. Used
+    // up by the next RunExtraction.
     virtual void SetFSpecArgs(const std::vector<std::string>& patterns) = 0;
+    // What happens to a file that exists already; kept until changed.
+    virtual void SetConflictPolicy(ConflictPolicy policy) = 0;
+    virtual void SetOnConflict(ConflictHandler handler) = 0;
+    // Entries left out of every extraction until changed: what other systems
+    // add (__MACOSX/, ._*, .DS_Store, Thumbs.db, desktop.ini) when
+    // `skipJunk`, and entries matching one of `excludePatterns`.
+    virtual void SetEntryFilter(bool skipJunk, const std::vector<std::string>& excludePatterns) = 0;
     // Reads the archive's directory at once; faults arrive as reports.
     virtual void SetZipFilename(const std::string& path) = 0;
     // The directory read by the last SetZipFilename (empty after a fault).

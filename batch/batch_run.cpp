@@ -59,6 +59,7 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
             archiver.UnloadEngine();
             archiver.SetOnReport(nullptr);
             archiver.SetOnProgress(nullptr);
+            archiver.SetOnConflict(nullptr);
         }
     } detach{archiver_, passwords_};
 
@@ -72,6 +73,13 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
         options.Include(ExtrOptsEnum::ExtrTest);
     archiver_.SetExtrOptions(options);
     archiver_.SetNameEncoding(settings.nameEncoding);
+    archiver_.SetConflictPolicy(settings.conflict);
+    archiver_.SetEntryFilter(settings.skipJunk, settings.excludePatterns);
+    includePatterns_ = settings.includePatterns;
+    conflictAnswers_.reset();
+    archiver_.SetOnConflict([this](const std::string& path) {
+        return conflictAnswers_.answer(observer_, *current_, path);
+    });
     archiver_.SetPassword(settings.passwords.empty() ? std::string() : settings.passwords.front());
     passwords_ = std::make_unique<PasswordFinder>(archiver_, observer_, settings, options);
     if (!settings.testOnly)  // a test writes nothing, not even the base folder
@@ -197,6 +205,7 @@ void BatchExtractor::extractInto(const TargetFolder& folder) {
         return;
     }
     archiver_.SetExtrBaseDir(".");
+    archiver_.SetFSpecArgs(includePatterns_);
     extracting_ = true;
     archiver_.RunExtraction();
     extracting_ = false;

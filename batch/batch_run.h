@@ -16,6 +16,7 @@
 #include "batch/batch_archiver.h"
 #include "batch/batch_result.h"
 #include "batch/batch_settings.h"
+#include "batch/conflict_answers.h"
 #include "batch/done_check.h"
 #include "batch/password_finder.h"
 #include "batch/target_folder.h"
@@ -103,5 +104,7 @@ class BatchExtractor {
     bool extracting_ = false;
     bool cancelled_ = false;
     bool engineMissing_ = false;
-    struct timespec archiveStarted_ {};  // when the current archive began, for removing it
+    struct timespec archiveStarted_ {};         // when the current archive began, for removing it
+    std::vector<std::string> includePatterns_;  // handed over before each archive
+    ConflictAnswers conflictAnswers_;
 };

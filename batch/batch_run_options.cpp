@@ -56,6 +56,7 @@ void BatchExtractor::unpackWithOptions(const BatchSettings& settings, const Batc
 void BatchExtractor::testArchive(int number, int count) {
     observer_.archiveStarting(number, count, *current_);
     archiver_.SetExtrBaseDir(".");
+    archiver_.SetFSpecArgs(includePatterns_);
     extracting_ = true;
     archiver_.RunExtraction();
     extracting_ = false;

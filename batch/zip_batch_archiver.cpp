@@ -5,6 +5,28 @@
 
 #include "zip/ZipEngineLink.h"
 
+namespace {
+
+ExtrConflictOpts componentPolicy(ConflictPolicy policy) {
+    switch (policy) {
+        case ConflictPolicy::Skip:
+            return ExtrConflictOpts::ConflictSkip;
+        case ConflictPolicy::Overwrite:
+            return ExtrConflictOpts::ConflictOverwrite;
+        case ConflictPolicy::Rename:
+            return ExtrConflictOpts::ConflictRename;
+        case ConflictPolicy::RenameExisting:
+            return ExtrConflictOpts::ConflictRenameExisting;
+        case ConflictPolicy::Newer:
+            return ExtrConflictOpts::ConflictNewer;
+        case ConflictPolicy::Ask:
+            return ExtrConflictOpts::ConflictAsk;
+    }
+    return ExtrConflictOpts::ConflictSkip;
+}
+
+}  // namespace
+
 // The toolkit the component gets during a batch: boxes are dropped (their
 // text arrives as a report), questions and the pump reach the front-end.
 class ZipBatchArchiver::QuestionsOnly : public Toolkit {
@@ -63,5 +85,19 @@ void ZipBatchArchiver::SetOnReport(ReportHandler handler) {
     archiver_->OnReport = [handler = std::move(handler)](TZipArchiver&, const ZipReport& report) {
         if (handler)
             handler(report);
+    };
+}
+
+void ZipBatchArchiver::SetConflictPolicy(ConflictPolicy policy) {
+    archiver_->SetExtrConflict(componentPolicy(policy));
+}
+
+void ZipBatchArchiver::SetOnConflict(ConflictHandler handler) {
+    if (!handler) {
+        archiver_->OnConflict = nullptr;
+        return;
+    }
+    archiver_->OnConflict = [handler = std::move(handler)](TZipArchiver&, const std::string& path) {
+        return componentPolicy(handler(path));
     };
 }

@@ -36,6 +36,12 @@ class ZipBatchArchiver : public BatchArchiver {
     void SetNameEncoding(nameenc::NameEncoding encoding) override {
         archiver_->SetNameEncoding(encoding);
     }
+    void SetConflictPolicy(ConflictPolicy policy) override;
+    void SetOnConflict(ConflictHandler handler) override;
+    void SetEntryFilter(bool skipJunk, const std::vector<std::string>& excludePatterns) override {
+        archiver_->SetExtrSkipJunk(skipJunk);
+        archiver_->SetFExcludeSpecArgs(excludePatterns);
+    }
 
     const TZipArchiver& component() const { return *archiver_; }
 

@@ -2,7 +2,8 @@
 // libunpacker.so the way the archive component does (one compact job per
 // archive, run with the archive's own target folder as the current folder).
 // Usage: rbx_unpack SOURCE_DIR TARGET_DIR
-// Each archive goes to TARGET_DIR/<its sub-folder>/<its name without .zip>/.
+// Each archive goes to TARGET_DIR/<its name without .zip>/, as with
+// `ravelbox-cli --batch -r` (the corpus's archive names are all different).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -78,8 +79,7 @@ int main(int argc, char** argv) {
     long extracted = 0;
     long archives = 0;
     for (const auto& archive : bench::findZipFiles(source.string())) {
-        const fs::path relative = fs::relative(archive, source);
-        const fs::path folder = target / relative.parent_path() / relative.stem();
+        const fs::path folder = target / fs::path(archive).stem();
         fs::create_directories(folder);
         if (chdir(folder.c_str()) != 0) {
             std::perror(folder.c_str());

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# `make bench`: times Ravelbox's engine against unzip, bsdtar and 7zz on the
-# benchmark corpus. Every tool unpacks the whole batch (each archive into its
-# own folder of a fresh target) as whole processes; each batch is timed on
-# tmpfs (/dev/shm, so the disk does not hide the engine) and on disk, and the
-# medians are printed with each peer's time as a multiple of Ravelbox's.
+# `make bench`: times Ravelbox against unzip, bsdtar, 7zz and Python's zipfile
+# on the benchmark corpus. Every tool unpacks the whole batch, each archive
+# into <target>/<archive name without .zip>/ (the layout of
+# `ravelbox-cli --batch -r`), as whole processes; each batch is timed on tmpfs
+# (/dev/shm, so the disk does not hide the work) and on disk (the build
+# folder's file system), runs interleaved between tools. Printed: per tool
+# the medians of wall, user and system time, the fastest wall time, and the
+# wall ratio of every peer against each Ravelbox command, pair by pair.
 #
 #   bash bench/run.sh BUILD_DIR
+#
+# Ravelbox is timed twice: `ravelbox` is the program as users run it
+# (`ravelbox-cli --batch`, one process for the batch), `engine` is
+# bench/rbx_unpack, which gives libunpacker.so one job per archive the way the
+# archive component does, without the program around it.
 #
 # Environment:
 #   RAVELBOX_BENCH_SCALE  corpus size, 1.0 = about 1 GiB unpacked (default 1.0)
@@ -19,23 +27,30 @@ set -euo pipefail
 BUILD=$(cd "${1:-build-bench}" && pwd)
 SCALE=${RAVELBOX_BENCH_SCALE:-1.0}
 RUNS=${RAVELBOX_BENCH_RUNS:-5}
-RBX_CMD=${RAVELBOX_BENCH_CMD:-"$BUILD/bin/rbx_unpack {src} {dst}"}
+RBX_CMD=${RAVELBOX_BENCH_CMD:-"$BUILD/bin/ravelbox-cli --batch {src} -r -q --overwrite -d {dst}"}
+ENGINE_CMD="$BUILD/bin/rbx_unpack {src} {dst}"
 SYNC=${RAVELBOX_BENCH_SYNC:-0}
 # The corpus generator lies beside the project's clone, in shared/bench.
 PROJECT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CORPUS_SCRIPT=${RAVELBOX_BENCH_CORPUS_SCRIPT:-$PROJECT_ROOT/../shared/bench/make_corpus.py}
+# Anonymous memory of one Ravelbox batch may not pass this (MiB).
+ANON_LIMIT_MIB=64
 
 CORPUS=$BUILD/corpus-$SCALE
 SHM_TARGET=/dev/shm/ravelbox-bench-$$
 DISK_TARGET=$BUILD/bench-target-$$
 LIST=$BUILD/bench-archives.txt
 LOG=$BUILD/bench.log
+TIMES=$BUILD/bench-times-$$
 
-cleanup() { rm -rf "$SHM_TARGET" "$DISK_TARGET"; }
+cleanup() { rm -rf "$SHM_TARGET" "$DISK_TARGET" "$TIMES"; }
 trap cleanup EXIT
 
 for tool in unzip bsdtar 7zz python3; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (make deps)" >&2; exit 1; }
+done
+for program in ravelbox-cli rbx_unpack; do
+  [ -x "$BUILD/bin/$program" ] || { echo "bench: $BUILD/bin/$program is not built" >&2; exit 1; }
 done
 
 # The corpus is built once per scale and kept in the build folder.
@@ -46,12 +61,17 @@ if [ ! -f "$CORPUS/.complete" ]; then
   touch "$CORPUS/.complete"
 fi
 (cd "$CORPUS" && find . -name '*.zip' -printf '%P\n' | LC_ALL=C sort) > "$LIST"
+if [ -n "$(sed 's|.*/||' "$LIST" | sort | uniq -d)" ]; then
+  echo "bench: two archives of the corpus share a name; the one-folder-per-name layout needs them apart" >&2
+  exit 1
+fi
 
-# Peers: one process per archive, each archive into <target>/<path without .zip>/.
+# Peers: one process per archive, each archive into <target>/<name without .zip>/.
 per_archive() {  # command-template src dst
-  local template=$1 src=$2 dst=$3 rel out
+  local template=$1 src=$2 dst=$3 rel out name
   while IFS= read -r rel; do
-    out="$dst/${rel%.zip}"
+    name=${rel##*/}
+    out="$dst/${name%.zip}"
     mkdir -p "$out"
     eval "$template" || echo "bench: failed on $rel" >> "$LOG"
   done < "$LIST"
@@ -59,41 +79,92 @@ per_archive() {  # command-template src dst
 run_unzip()  { per_archive 'unzip -q -o "$src/$rel" -d "$out"' "$1" "$2"; }
 run_bsdtar() { per_archive 'bsdtar -xf "$src/$rel" -C "$out"' "$1" "$2"; }
 run_7zz()    { per_archive '7zz x -y -bd -bso0 -bsp0 "$src/$rel" -o"$out"' "$1" "$2"; }
-run_ravelbox() {
-  local cmd=${RBX_CMD//\{src\}/$1}
-  cmd=${cmd//\{dst\}/$2}
-  eval "$cmd" || echo "bench: ravelbox batch reported errors" >> "$LOG"
+# Python's zipfile in one process for the whole batch, as Ravelbox runs.
+run_zipfile() {
+  python3 - "$1" "$2" "$LIST" <<'PY' || echo "bench: zipfile reported errors" >> "$LOG"
+import os, sys, zipfile
+src, dst, listing = sys.argv[1:4]
+for rel in open(listing).read().split("\n"):
+    if rel:
+        name = os.path.basename(rel)[:-4]
+        with zipfile.ZipFile(os.path.join(src, rel)) as archive:
+            archive.extractall(os.path.join(dst, name))
+PY
 }
+expand() {  # template src dst
+  local cmd=${1//\{src\}/$2}
+  echo "${cmd//\{dst\}/$3}"
+}
+run_ravelbox() {
+  eval "$(expand "$RBX_CMD" "$1" "$2")" || echo "bench: ravelbox batch reported errors" >> "$LOG"
+}
+run_engine() {
+  eval "$(expand "$ENGINE_CMD" "$1" "$2")" || echo "bench: rbx_unpack reported errors" >> "$LOG"
+}
+export -f per_archive run_unzip run_bsdtar run_7zz run_zipfile expand run_ravelbox run_engine
+export LIST LOG RBX_CMD ENGINE_CMD
 
-TOOLS=(ravelbox unzip bsdtar 7zz)
+# Ravelbox's commands first; the ratios compare every peer with each of them.
+# (The wizard's run on the same corpus joins RBX_TOOLS here as `wizard`, with
+# its own run_wizard: same arguments, source and target folder.)
+RBX_TOOLS=(ravelbox engine)
+PEERS=(unzip bsdtar 7zz zipfile)
+TOOLS=("${RBX_TOOLS[@]}" "${PEERS[@]}")
 
-# Prints the seconds one batch of `tool` takes into a fresh `target`.
+# Appends "wall user system" of one batch of `tool` into a fresh `target`.
 time_batch() {  # tool target
   local tool=$1 target=$2 start end
   rm -rf "$target"
   mkdir -p "$target"
   sync
-  start=$EPOCHREALTIME
-  "run_$tool" "$CORPUS" "$target" >> "$LOG" 2>&1
-  if [ "$SYNC" = 1 ] && [ "$target" = "$DISK_TARGET" ]; then sync; fi
-  end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+  /usr/bin/time -f '%e %U %S' -o "$TIMES" bash -c "run_$tool '$CORPUS' '$target'" >> "$LOG" 2>&1
+  if [ "$SYNC" = 1 ] && [ "$target" = "$DISK_TARGET/$tool" ]; then
+    start=$EPOCHREALTIME
+    sync
+    end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" '{ printf "%.2f %s %s\n", $1 + b - a, $2, $3 }' "$TIMES"
+  else
+    tail -n 1 "$TIMES"
+  fi
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+fastest() { sort -g | head -n 1; }
 
-# A quick check that Ravelbox and unzip leave the same files behind.
+# Ravelbox's commands must leave the same files behind as unzip.
 check_output() {
-  local a=$SHM_TARGET/check-ravelbox b=$SHM_TARGET/check-unzip
-  mkdir -p "$a" "$b"
-  run_ravelbox "$CORPUS" "$a" >> "$LOG" 2>&1
-  run_unzip "$CORPUS" "$b" >> "$LOG" 2>&1
-  if diff -rq "$a" "$b" >> "$LOG" 2>&1; then
-    echo "Output check: Ravelbox and unzip unpacked identical trees."
-  else
-    echo "Output check: Ravelbox's tree differs from unzip's (see $LOG)."
-  fi
-  rm -rf "$a" "$b"
+  local reference=$SHM_TARGET/check-unzip tool
+  mkdir -p "$reference"
+  run_unzip "$CORPUS" "$reference" >> "$LOG" 2>&1
+  for tool in "${RBX_TOOLS[@]}"; do
+    mkdir -p "$SHM_TARGET/check-$tool"
+    "run_$tool" "$CORPUS" "$SHM_TARGET/check-$tool" >> "$LOG" 2>&1
+    if diff -r "$SHM_TARGET/check-$tool" "$reference" >> "$LOG" 2>&1; then
+      echo "Output check: $tool unpacked the same tree as unzip."
+    else
+      echo "Output check: $tool's tree differs from unzip's (see $LOG)."
+    fi
+    rm -rf "$SHM_TARGET/check-$tool"
+  done
+  rm -rf "$reference"
+}
+
+# The largest anonymous memory (RssAnon) of one process over a whole batch,
+# sampled every 10 ms.
+peak_anonymous() {  # tool
+  local target=$SHM_TARGET/memory peak=0 now pid
+  mkdir -p "$target"
+  bash -c "exec $(expand "$([ "$1" = ravelbox ] && echo "$RBX_CMD" || echo "$ENGINE_CMD")" \
+    "$CORPUS" "$target")" >> "$LOG" 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    now=$(awk '/^RssAnon:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+    if [ -n "$now" ] && [ "$now" -gt "$peak" ]; then peak=$now; fi
+    sleep 0.01
+  done
+  wait "$pid" || true
+  rm -rf "$target"
+  awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }'
 }
 
 : > "$LOG"
@@ -111,33 +182,60 @@ PY
 )
 echo "Batch: $(wc -l < "$LIST") archives, $entries (scale $SCALE); $RUNS runs per tool and place."
 check_output
+for tool in ravelbox engine; do
+  peak=$(peak_anonymous "$tool")
+  verdict=$(awk -v p="$peak" -v l="$ANON_LIMIT_MIB" 'BEGIN { print (p <= l) ? "within" : "OVER" }')
+  echo "Anonymous memory of $tool's batch: peak $peak MiB ($verdict the limit of $ANON_LIMIT_MIB MiB)."
+done
 
-declare -A shm disk
-for place in shm disk; do
+declare -A wall user system best
+for place in tmpfs disk; do
   target=$SHM_TARGET
   [ "$place" = disk ] && target=$DISK_TARGET
-  declare -A times=()
+  declare -A walls=() users=() systems=()
   for ((run = 1; run <= RUNS; run++)); do
     for tool in "${TOOLS[@]}"; do  # interleaved, so a noisy moment hits every tool
-      times[$tool]+="$(time_batch "$tool" "$target/$tool") "
+      read -r w u s < <(time_batch "$tool" "$target/$tool")
+      walls[$tool]+="$w "
+      users[$tool]+="$u "
+      systems[$tool]+="$s "
     done
     rm -rf "$target"
   done
   for tool in "${TOOLS[@]}"; do
-    value=$(tr ' ' '\n' <<< "${times[$tool]}" | grep . | median)
-    if [ "$place" = shm ]; then shm[$tool]=$value; else disk[$tool]=$value; fi
+    wall[$place,$tool]=$(tr ' ' '\n' <<< "${walls[$tool]}" | grep . | median)
+    best[$place,$tool]=$(tr ' ' '\n' <<< "${walls[$tool]}" | grep . | fastest)
+    user[$place,$tool]=$(tr ' ' '\n' <<< "${users[$tool]}" | grep . | median)
+    system[$place,$tool]=$(tr ' ' '\n' <<< "${systems[$tool]}" | grep . | median)
   done
-  unset times
+  unset walls users systems
 done
 
-printf '\n%-10s %14s %8s %14s %8s\n' tool "tmpfs med (s)" ratio "disk med (s)" ratio
-for tool in "${TOOLS[@]}"; do
-  printf '%-10s %14s %8s %14s %8s\n' "$tool" "${shm[$tool]}" \
-    "$(awk -v p="${shm[$tool]}" -v r="${shm[ravelbox]}" 'BEGIN { printf "%.2f", p / r }')" \
-    "${disk[$tool]}" \
-    "$(awk -v p="${disk[$tool]}" -v r="${disk[ravelbox]}" 'BEGIN { printf "%.2f", p / r }')"
+for place in tmpfs disk; do
+  echo
+  echo "On $place (seconds; medians of $RUNS runs, fastest wall beside):"
+  printf '%-10s %8s %8s %8s %8s\n' tool wall fastest user system
+  for tool in "${TOOLS[@]}"; do
+    printf '%-10s %8s %8s %8s %8s\n' "$tool" "${wall[$place,$tool]}" "${best[$place,$tool]}" \
+      "${user[$place,$tool]}" "${system[$place,$tool]}"
+  done
+  echo "Wall ratio, Ravelbox's median wall divided by the peer's (below 1: Ravelbox is faster):"
+  printf '%-10s' ""
+  for peer in "${PEERS[@]}"; do printf ' %8s' "$peer"; done
+  printf ' %8s\n' fastest
+  for tool in "${RBX_TOOLS[@]}"; do
+    printf '%-10s' "$tool"
+    quickest=""
+    for peer in "${PEERS[@]}"; do
+      printf ' %8s' "$(awk -v r="${wall[$place,$tool]}" -v p="${wall[$place,$peer]}" \
+        'BEGIN { printf "%.2f", r / p }')"
+      if [ -z "$quickest" ] || awk -v a="${wall[$place,$peer]}" -v b="$quickest" 'BEGIN { exit !(a < b) }'; then
+        quickest=${wall[$place,$peer]}
+      fi
+    done
+    printf ' %8s\n' "$(awk -v r="${wall[$place,$tool]}" -v p="$quickest" 'BEGIN { printf "%.2f", r / p }')"
+  done
 done
-echo "(ratio: the tool's median time divided by Ravelbox's; above 1 means Ravelbox is faster)"
 if grep -q '^bench: ' "$LOG"; then
   echo "Some runs reported failures; see $LOG."
 fi

@@ -1,10 +1,18 @@
 // The batch run's console toolkit: see batch_console.h.
 #include "cli/batch_console.h"
 
+#include "cli/conflict_console.h"
 #include "cli/printable.h"
 
 BatchConsole::BatchConsole(std::istream* answers, std::ostream& err, ProgressLine& progress)
-    : inner_(answers, err), progress_(progress) {}
+    : inner_(answers, err), progress_(progress), answers_(answers), err_(err) {}
+
+ConflictAnswer BatchConsole::askConflict(const std::string& archive, const std::string& path) {
+    progress_.clear();
+    if (answers_ == nullptr)
+        return ConflictAnswer::SkipAll;
+    return ::askConflict(*answers_, err_, archive, path);
+}
 
 void BatchConsole::setArchive(const std::string& relativeName) {
     inner_.setMessagePrefix(relativeName.empty() ? std::string()

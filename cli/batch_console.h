@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "batch/batch_run.h"
 #include "cli/progress_line.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/toolkit.h"
@@ -21,6 +22,10 @@ class BatchConsole : public Toolkit {
 
     // A line of the run's own, under the current archive's prefix.
     void printLine(const std::string& text);
+
+    // --conflict ask: the question about one existing file, on the terminal.
+    // Never called without one (the run keeps existing files then).
+    ConflictAnswer askConflict(const std::string& archive, const std::string& path);
 
     void setPumpHandler(void (*handler)(void*), void* context) {
         inner_.setPumpHandler(handler, context);
@@ -38,4 +43,6 @@ class BatchConsole : public Toolkit {
   private:
     ConsoleToolkit inner_;
     ProgressLine& progress_;
+    std::istream* answers_;
+    std::ostream& err_;
 };

@@ -88,9 +88,17 @@ int runBatchMode(const CliOptions& options, const CliStreams& streams) {
         options.dest.empty() ? settings.sourceFolder : absoluteFolder(options.dest);
     settings.layout = options.layout;
     settings.folderNames = options.folderNames;
-    settings.conflict = options.overwrite ? ConflictPolicy::Overwrite : ConflictPolicy::Skip;
+    settings.conflict = options.conflict;
     settings.nameEncoding = options.nameEncoding;
     applyRunOptions(options, settings);
+    settings.skipJunk = options.skipJunk;
+    settings.includePatterns = options.includePatterns;
+    settings.excludePatterns = options.excludePatterns;
+    // No answer can come without a terminal: keep existing files, said once.
+    if (settings.conflict == ConflictPolicy::Ask && streams.terminalIn == nullptr) {
+        settings.conflict = ConflictPolicy::Skip;
+        streams.err << streams.program << ": " << clitext::kAskWithoutTerminal << '\n';
+    }
 
     const std::vector<BatchItem>& items = sources.items;
     if (items.empty())

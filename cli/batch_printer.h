@@ -28,6 +28,10 @@ class ConsoleBatchObserver : public BatchObserver {
                          std::int64_t amount) override;
     void archiveReport(const ArchiveResult* archive, const ArchiveReport& report) override;
     void archiveFinished(const ArchiveResult& archive) override;
+    ConflictAnswer conflictQuestion(const ArchiveResult& archive,
+                                    const std::string& path) override {
+        return console_.askConflict(archive.name, path);
+    }
     bool stopRequested() override;
     bool cancelRequested() override;
 

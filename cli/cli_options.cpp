@@ -40,7 +40,11 @@ enum Option : int {
     TrashAfter,
     DeleteAfter,
     Nested,
-    NestedLimit
+    NestedLimit,
+    Conflict,
+    SkipJunk,
+    Include,
+    Exclude
 };
 constexpr int kLongBase = 256;
 // getopt's code for an operand when the option string begins with '-'.
@@ -75,6 +79,10 @@ constexpr option kLongOptions[] = {
     {"delete-after", no_argument, nullptr, kLongBase + DeleteAfter},
     {"nested", required_argument, nullptr, kLongBase + Nested},
     {"nested-limit", required_argument, nullptr, kLongBase + NestedLimit},
+    {"conflict", required_argument, nullptr, kLongBase + Conflict},
+    {"skip-junk", no_argument, nullptr, kLongBase + SkipJunk},
+    {"include", required_argument, nullptr, kLongBase + Include},
+    {"exclude", required_argument, nullptr, kLongBase + Exclude},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -198,6 +206,19 @@ class OptionScanner {
     std::vector<char*> argv_;
     bool afterDashes_ = false;
 };
+
+// The names of --conflict.
+std::optional<ConflictPolicy> parseConflictPolicy(const std::string& name) {
+    static const std::pair<const char*, ConflictPolicy> kNames[] = {
+        {"skip", ConflictPolicy::Skip},     {"overwrite", ConflictPolicy::Overwrite},
+        {"rename", ConflictPolicy::Rename}, {"rename-existing", ConflictPolicy::RenameExisting},
+        {"newer", ConflictPolicy::Newer},   {"ask", ConflictPolicy::Ask},
+    };
+    for (const auto& [text, policy] : kNames)
+        if (name == text)
+            return policy;
+    return std::nullopt;
+}
 
 std::optional<std::uint64_t> parseMiB(const std::string& text) {
     std::uint64_t value = 0;
@@ -325,6 +346,15 @@ class Parser {
             case NestedLimit:
                 applyNested(option, value);
                 break;
+            case Conflict:
+                applyConflict(value);
+                break;
+            case Include:
+                o.includePatterns.push_back(value);
+                break;
+            case Exclude:
+                o.excludePatterns.push_back(value);
+                break;
             default:
                 applyFlag(option);
                 break;
@@ -338,7 +368,9 @@ class Parser {
         else if (option == NoFolderNames)
             o.folderNames = false;
         else if (option == Overwrite)
-            o.overwrite = true;
+            o.conflict = ConflictPolicy::Overwrite;
+        else if (option == SkipJunk)
+            o.skipJunk = true;
         else if (option == Quiet)
             o.quiet = true;
         else if (option == Json)
@@ -388,6 +420,13 @@ class Parser {
             result_.options.nameEncoding = *encoding;
         else
             result_.error = std::string(clitext::kBadEncoding) + value;
+    }
+
+    void applyConflict(const std::string& value) {
+        if (auto policy = parseConflictPolicy(value))
+            result_.options.conflict = *policy;
+        else
+            result_.error = std::string(clitext::kBadConflict) + value;
     }
 
     void applyLayout(const std::string& value) {

@@ -23,7 +23,8 @@ struct CliOptions {
     bool recurse = false;
     TargetLayout layout = TargetLayout::PerArchive;
     bool folderNames = true;
-    bool overwrite = false;
+    // --conflict (--overwrite is --conflict overwrite): existing files.
+    ConflictPolicy conflict = ConflictPolicy::Skip;
     bool passwordGiven = false;
     std::string password;      // "-" asks for it on the terminal
     std::string passwordFile;  // --password-file: one password per line
@@ -41,6 +42,9 @@ struct CliOptions {
     AfterSuccess afterSuccess = AfterSuccess::Keep;  // --trash-after, --delete-after
     int nestedDepth = 0;                             // --nested N
     std::uint64_t nestedLimit = 0;                   // --nested-limit BYTES; 0: 10 x the archive
+    bool skipJunk = false;                           // --skip-junk
+    std::vector<std::string> includePatterns;        // --include, repeatable
+    std::vector<std::string> excludePatterns;        // --exclude, repeatable
 };
 
 // The outcome of parsing: the options, or the German text of the first

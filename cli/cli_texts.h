@@ -26,6 +26,12 @@ inline constexpr const char* kBadNestedLimit =
 inline constexpr const char* kBadEncoding =
     "Unbekannte Kodierung (auto, utf-8, cp437, cp850, cp852, cp866, cp1250, cp1251, cp1252, "
     "cp932, cp936, cp949, cp950): ";
+inline constexpr const char* kBadConflict =
+    "Ungültige Regel für existierende Dateien (skip, overwrite, rename, rename-existing, newer "
+    "oder ask): ";
+inline constexpr const char* kAskWithoutTerminal =
+    "--conflict ask: kein Terminal für die Rückfrage; existierende Dateien werden behalten "
+    "(wie --conflict skip).";
 inline constexpr const char* kBadMemoryLimit =
     "Ungültige Speichergrenze (ganze Zahl von MiB, größer als 0): ";
 inline constexpr const char* kNoCommonFolder =

@@ -38,6 +38,10 @@ class JsonBatchObserver : public BatchObserver {
         human_.archiveReport(archive, report);
     }
     void archiveFinished(const ArchiveResult& archive) override;
+    ConflictAnswer conflictQuestion(const ArchiveResult& archive,
+                                    const std::string& path) override {
+        return human_.conflictQuestion(archive, path);
+    }
     bool stopRequested() override { return human_.stopRequested(); }
     bool cancelRequested() override { return human_.cancelRequested(); }
 

@@ -42,8 +42,14 @@ class StoredStage : public Stage {
 
 class InflateStage : public Stage {
   public:
-    InflateStage() : state_(std::make_unique<inflate_state>()) {
-        isal_inflate_init(state_.get());
+    // Decodes in `shared` when given, else in a state of its own.
+    explicit InflateStage(inflate_state* shared) : state_(shared) {
+        if (state_ == nullptr) {
+            owned_ = std::make_unique<inflate_state>();
+            state_ = owned_.get();
+        }
+        // Sets every field a stream starts from; the large tables need no clearing.
+        isal_inflate_init(state_);
         state_->crc_flag = ISAL_DEFLATE;
     }
 
@@ -82,7 +88,8 @@ class InflateStage : public Stage {
         }
     }
 
-    std::unique_ptr<inflate_state> state_;
+    std::unique_ptr<inflate_state> owned_;
+    inflate_state* state_;
     std::string error_;
 };
 
@@ -422,8 +429,22 @@ class ZstdStage : public Stage {
 std::unique_ptr<Stage> makeStoredStage() {
     return std::make_unique<StoredStage>();
 }
-std::unique_ptr<Stage> makeInflateStage() {
-    return std::make_unique<InflateStage>();
+struct ReusedStates::Inflate {
+    inflate_state state{};
+};
+
+ReusedStates::ReusedStates() = default;
+ReusedStates::~ReusedStates() = default;
+
+ReusedStates::Inflate* ReusedStates::inflate() {
+    if (!inflate_) {
+        inflate_ = std::make_unique<Inflate>();
+    }
+    return inflate_.get();
+}
+
+std::unique_ptr<Stage> makeInflateStage(ReusedStates* reused) {
+    return std::make_unique<InflateStage>(reused != nullptr ? &reused->inflate()->state : nullptr);
 }
 std::unique_ptr<Stage> makeBzip2Stage(DecoderMemory& memory) {
     if (!memory.reserve(kBzip2Memory, "bzip2-Blockspeicher")) {

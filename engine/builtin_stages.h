@@ -12,8 +12,26 @@
 
 namespace unpacker {
 
+// Decoder state a worker keeps from one entry to the next, so that small
+// entries cost no allocation and no clearing of a large state.
+class ReusedStates {
+  public:
+    ReusedStates();
+    ~ReusedStates();
+    ReusedStates(const ReusedStates&) = delete;
+    ReusedStates& operator=(const ReusedStates&) = delete;
+
+    struct Inflate;
+    Inflate* inflate();
+
+  private:
+    std::unique_ptr<Inflate> inflate_;
+};
+
 std::unique_ptr<Stage> makeStoredStage();
-std::unique_ptr<Stage> makeInflateStage();
+// With `reused` (may be null) the stage decodes in its state instead of
+// allocating its own; one entry at a time may use it.
+std::unique_ptr<Stage> makeInflateStage(ReusedStates* reused = nullptr);
 std::unique_ptr<Stage> makeBzip2Stage(DecoderMemory& memory);
 // ZIP method 14: a 4-byte version/size header and 5 property bytes, then raw
 // LZMA. The declared size ends a stream that has no end marker.

@@ -28,7 +28,8 @@ DecodeResult failure(MessageCode code, std::string text) {
 
 // The decompressor of the entry's method. Decoders whose memory depends on
 // the data reserve it through `memory`.
-std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e, DecoderMemory& memory) {
+std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e, DecoderMemory& memory,
+                                        ReusedStates* reused) {
     switch (e.effectiveMethod()) {
         case 0:
             return makeStoredStage();
@@ -42,7 +43,7 @@ std::unique_ptr<Stage> makeDecompressor(const ZipEntry& e, DecoderMemory& memory
         case 6:
             return std::make_unique<ImplodeDecoder>(e.flags, e.uncompressedSize);
         case 8:
-            return makeInflateStage();
+            return makeInflateStage(reused);
         case 9:
             return std::make_unique<Deflate64Decoder>(DeflateFlavour::Deflate64);
         case 12:
@@ -134,6 +135,9 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
     // Declared before the chain: its stages give their memory back first.
     DecoderMemory memory(input.budget, input.stop);
     StageChain chain(*input.archive, e.dataOffset, e.compressedSize, input.input, input.inputSize);
+    if (input.stored != nullptr) {
+        chain.preload(input.stored);
+    }
     bool decrypting = e.encrypted();
     if (decrypting) {
         auto decryptor = makeDecryptor(e, *input.password);
@@ -146,7 +150,7 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
     // Stored data that is not encrypted needs no stage at all: the chain
     // reads it straight into the output buffer.
     if (decrypting || e.effectiveMethod() != 0) {
-        auto decompressor = makeDecompressor(e, memory);
+        auto decompressor = makeDecompressor(e, memory, input.reused);
         if (!decompressor) {
             return failure(MessageCode::UnsupportedMethod,
                            "Nicht unterstützte Kompressionsmethode");
@@ -156,6 +160,7 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
 
     uint32_t crc = 0;
     uint64_t total = 0;
+    uint8_t* chunk = input.buffer;
     for (;;) {
         if (input.stop->load(std::memory_order_relaxed)) {
             DecodeResult result;
@@ -163,17 +168,20 @@ DecodeResult decodeEntry(const ZipEntry& e, const DecodeInput& input, const Chun
             return result;
         }
         size_t produced = 0;
-        StageStatus status = chain.pull(input.buffer, input.bufferSize, produced);
+        StageStatus status = chain.pull(chunk, input.bufferSize, produced);
         if (produced > 0) {
             if (produced > e.uncompressedSize - total) {
                 return failure(MessageCode::SizeMismatch,
                                "Die Daten sind größer als angegeben; Eintrag abgebrochen");
             }
-            crc = crc32Update(crc, input.buffer, produced);
+            crc = crc32Update(crc, chunk, produced);
             total += produced;
             std::string error;
-            if (!sink(input.buffer, produced, error)) {
+            if (!sink(chunk, produced, error)) {
                 return failure(MessageCode::WriteError, error);
+            }
+            if (input.spare != nullptr) {
+                chunk = chunk == input.buffer ? input.spare : input.buffer;
             }
         }
         if (status == StageStatus::DataError) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/archive_source.h"
+#include "engine/builtin_stages.h"
 #include "engine/memory_budget.h"
 #include "engine/zip_directory.h"
 
@@ -34,7 +35,13 @@ struct DecodeInput {
     size_t bufferSize = 0;
     uint8_t* input = nullptr;  // scratch space for stored bytes read from the archive
     size_t inputSize = 0;
-    MemoryBudget* budget = nullptr;  // the job's; null: decoders take what they need
+    MemoryBudget* budget = nullptr;   // the job's; null: decoders take what they need
+    const uint8_t* stored = nullptr;  // the entry's stored bytes, when already read
+    ReusedStates* reused = nullptr;   // the worker's decoder states, when it keeps them
+    // A second output buffer of bufferSize: chunks alternate between the two,
+    // so the sink may still be reading one chunk while the next is decoded
+    // (until its next call).
+    uint8_t* spare = nullptr;
 };
 
 DecodeResult decodeEntry(const ZipEntry& entry, const DecodeInput& input, const ChunkSink& sink);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "engine/entry_filter.h"
 #include "engine/messages.h"
 
 namespace unpacker {
@@ -15,22 +16,51 @@ namespace {
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr int64_t kNtfsEpochOffset = 11644473600LL;
 
-struct timespec dosTimeToTimespec(uint16_t date, uint16_t time) {
+time_t localSeconds(uint16_t date, int hour, int minute, int second) {
     struct tm parts {};
     parts.tm_year = ((date >> 9) & 0x7F) + 80;
     parts.tm_mon = ((date >> 5) & 0x0F) - 1;
     parts.tm_mday = date & 0x1F;
-    parts.tm_hour = (time >> 11) & 0x1F;
-    parts.tm_min = (time >> 5) & 0x3F;
-    parts.tm_sec = (time & 0x1F) * 2;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
     parts.tm_isdst = -1;
-    struct timespec result {};
-    time_t seconds = mktime(&parts);
-    result.tv_sec = seconds == static_cast<time_t>(-1) ? 0 : seconds;
-    return result;
+    return mktime(&parts);
 }
 
-struct timespec entryTime(const ZipEntry& e) {
+// DOS times read as local time. mktime looks at the system's time zone
+// file on every call, so each hour of an archive is converted once: where
+// its first and last second lie one hour apart (no change of the clock
+// within it), every time in it is its start plus minutes and seconds.
+class LocalTimes {
+  public:
+    struct timespec convert(uint16_t date, uint16_t time) {
+        int hour = (time >> 11) & 0x1F;
+        int minute = (time >> 5) & 0x3F;
+        int second = (time & 0x1F) * 2;
+        uint32_t key = (uint32_t{date} << 5) | static_cast<uint32_t>(hour);
+        auto found = hours_.find(key);
+        if (found == hours_.end()) {
+            time_t start = localSeconds(date, hour, 0, 0);
+            time_t end = localSeconds(date, hour, 59, 59);
+            bool even = start != static_cast<time_t>(-1) && end - start == 3599;
+            found = hours_.emplace(key, even ? start : static_cast<time_t>(-1)).first;
+        }
+        // Minutes and seconds out of range spill into the next hour: mktime's own.
+        bool inHour = minute < 60 && second < 60;
+        time_t seconds = inHour && found->second != static_cast<time_t>(-1)
+                             ? found->second + minute * 60 + second
+                             : localSeconds(date, hour, minute, second);
+        struct timespec result {};
+        result.tv_sec = seconds == static_cast<time_t>(-1) ? 0 : seconds;
+        return result;
+    }
+
+  private:
+    std::unordered_map<uint32_t, time_t> hours_;  // by date and hour
+};
+
+struct timespec entryTime(const ZipEntry& e, LocalTimes& localTimes) {
     struct timespec result {};
     if (e.ntfsMtimeHundredNs) {
         int64_t ticks = *e.ntfsMtimeHundredNs;
@@ -46,7 +76,7 @@ struct timespec entryTime(const ZipEntry& e) {
         result.tv_sec = *e.infoZipUnixMtime;
         return result;
     }
-    return dosTimeToTimespec(e.dosDate, e.dosTime);
+    return localTimes.convert(e.dosDate, e.dosTime);
 }
 
 // "./", "." or "././": a folder entry that names the target folder itself
@@ -60,18 +90,6 @@ bool namesTargetItself(const std::string& name, bool backslashSeparates) {
         }
     }
     return name.find("..") == std::string::npos;
-}
-
-bool selected(const std::string& name, const JobSettings& settings) {
-    if (settings.patterns.empty()) {
-        return true;
-    }
-    for (const std::string& pattern : settings.patterns) {
-        if (matchPattern(pattern, name)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void refuse(EntryPlan& plan, MessageCode code, std::string text) {
@@ -231,6 +249,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
                                    bool decryptionAvailable) {
     std::vector<EntryPlan> plans;
     nameenc::NameDecoder decoder(directory.nameChoice);
+    LocalTimes localTimes;
     for (const ZipEntry& e : directory.entries) {
         std::string name = decodeEntryName(e, decoder);
         bool separates = backslashSeparates(e);
@@ -242,7 +261,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
                 }
             }
         }
-        if (!selected(matchName, settings)) {
+        if (!entrySelected(matchName, settings)) {
             continue;
         }
         bool isDirectory = e.isDirectory() || (separates && !name.empty() && name.back() == '\\');
@@ -255,7 +274,7 @@ std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSetti
         plan.kind = isDirectory     ? EntryKind::Directory
                     : e.isSymlink() ? EntryKind::Link
                                     : EntryKind::File;
-        plan.mtime = entryTime(e);
+        plan.mtime = entryTime(e, localTimes);
         plan.unixMode = e.fromUnix() && (e.unixMode() & 07777) != 0;
         plan.mode = e.unixMode() & 0777;
         SafeName safe = makeSafeName(name, separates);

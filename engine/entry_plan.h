@@ -36,7 +36,7 @@ struct EntryPlan {
     size_t after = 0;  // index of that earlier plan, when `waits`
 };
 
-// Selects entries by the job's patterns (all when there are none) and plans
+// Selects entries by the job's patterns and filters (entry_filter.h) and plans
 // each one. Directory entries are left out when folder names are not kept.
 std::vector<EntryPlan> planEntries(const ZipDirectory& directory, const JobSettings& settings,
                                    bool decryptionAvailable);

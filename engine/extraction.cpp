@@ -8,78 +8,60 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "engine/builtin_stages.h"
+#include "engine/conflict_policy.h"
 #include "engine/entry_decoder.h"
 #include "engine/entry_plan.h"
+#include "engine/folder_table.h"
 #include "engine/messages.h"
+#include "engine/output_file.h"
+#include "engine/task_queue.h"
 #include "engine/unpacker.h"
+#include "engine/write_behind.h"
 
 namespace unpacker {
 namespace {
 
-// Entries decoded ahead of the one being reported; bounds open temporary
-// files and buffered events.
-constexpr size_t kLookahead = 32;
+// Entries decoded ahead of the one being reported; bounds open files
+// waiting for their commit and buffered events.
+constexpr size_t kLookahead = 64;
 constexpr size_t kChunkSize = size_t{1} << 20;
+// Small entries are claimed and handed back in batches of up to this many,
+// whose stored bytes (at most one input buffer) are read with one call.
+constexpr size_t kBatchLimit = 16;
+constexpr uint64_t kSmallStored = uint64_t{64} << 10;
+constexpr uint64_t kSmallOutput = kChunkSize;
+// Entries at least this large are written by the worker's writing thread
+// while the worker decodes on.
+constexpr uint64_t kWriteBehindSize = uint64_t{8} << 20;
 constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 constexpr size_t kLinkTargetLimit = 4096;
 constexpr unsigned kMaxWorkers = 8;
 
-enum class Decision { Write, Replace, KeepExisting, NotNewer, NoFileToFreshen, FolderInTheWay };
-
-bool newer(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
-}
-
-Decision decide(const JobSettings& settings, const ExistingFile& existing,
-                const struct timespec& entryTime) {
-    if (!existing.exists) {
-        return settings.freshen ? Decision::NoFileToFreshen : Decision::Write;
-    }
-    if (existing.isDirectory) {
-        return Decision::FolderInTheWay;
-    }
-    if (settings.update || settings.freshen) {
-        return newer(entryTime, existing.mtime) ? Decision::Replace : Decision::NotNewer;
-    }
-    return settings.overwrite ? Decision::Replace : Decision::KeepExisting;
-}
-
-struct WorkerEvent {
-    enum Type { Bytes, Message, Done };
-    size_t task = 0;
-    Type type = Done;
-    int64_t amount = 0;
-    int32_t code = 0;
-    std::string text;
-};
-
-// A folder descriptor shared by a worker's cache and the entries it holds.
-using SharedFd = std::shared_ptr<const UniqueFd>;
-
 struct TaskResult {
     bool ok = false;
     SharedFd folder;
-    std::string temporary;
+    TemporaryFile temporary;  // the decoded file until its commit
     std::string linkTarget;
 };
 
-// A worker's last opened folder: consecutive entries usually share one.
-struct FolderCache {
-    std::vector<std::string> parts;
-    SharedFd fd;
-};
-
-// A worker's scratch space: decoded output and stored bytes read from the archive.
-struct WorkerBuffers {
+// What a worker keeps from one entry to the next: decoded output, stored
+// bytes read from the archive (a whole batch's when they fit), its decoder
+// states and the events it has not handed over yet.
+struct Worker {
     std::vector<uint8_t> output = std::vector<uint8_t>(kChunkSize);
     std::vector<uint8_t> input = std::vector<uint8_t>(kChunkSize);
+    uint64_t batchStart = 0;  // the batch's stored bytes in `input`, when batchSize > 0
+    size_t batchSize = 0;
+    ReusedStates states;
+    std::vector<WorkerEvent> outbox;
+    std::vector<uint8_t> spare;  // the second output buffer, once a large entry came
+    WriteBehind writer;
 };
 
 struct DeferredLink {
@@ -98,9 +80,14 @@ class Extraction {
           plans_(std::move(plans)),
           archiveNotes_(std::move(archiveNotes)),
           budget_(settings.memory),
-          pending_(kLookahead),
+          queue_(plans_.size(), kLookahead, kBatchLimit,
+                 [this](size_t first, size_t task) { return joinsBatch(first, task); }),
           results_(kLookahead),
-          umask_(currentUmask()) {}
+          umask_(currentUmask()) {
+        if (target_ != nullptr) {
+            folders_.emplace(*target_);
+        }
+    }
 
     ~Extraction() { stopWorkers(); }
 
@@ -110,10 +97,13 @@ class Extraction {
     bool writing() const { return !settings_.test && target_ != nullptr; }
 
     // Calling thread.
-    bool emit(int32_t action, int32_t code, int64_t amount, std::string text);
+    bool emit(int32_t action, int32_t code, int64_t amount, std::string text,
+              int64_t* reply = nullptr);
     void report(const EntryPlan& plan, MessageCode code, const std::string& text);
     void notice(const EntryPlan& plan, const std::string& text);
     void reportDecision(const EntryPlan& plan, Decision decision);
+    Decision decideAtCommit(const EntryPlan& plan, int folder);
+    void reportPlacement(const EntryPlan& plan, const Placement& placed);
     bool waitForTask(size_t task);
     void forward(WorkerEvent& event);
     bool commit(size_t task);
@@ -126,22 +116,20 @@ class Extraction {
     void stopWorkers();
 
     // Worker threads.
-    void workerLoop(unsigned worker);
-    void process(size_t task, WorkerBuffers& buffers, FolderCache& folders);
+    void workerLoop();
+    bool smallEntry(size_t task) const;
+    bool joinsBatch(size_t first, size_t task) const;
+    void readBatch(size_t first, size_t end, Worker& worker);
+    void process(size_t task, Worker& worker);
     // Returns the bytes written since the last progress event.
-    int64_t processData(size_t task, WorkerBuffers& buffers, FolderCache& folders,
-                        TaskResult& result);
+    int64_t processData(size_t task, Worker& worker, TaskResult& result);
     void noteReadFailure();
-    bool prepareFile(size_t task, FolderCache& folders, TaskResult& result, TemporaryFile& file);
-    static void closeFile(const EntryPlan& plan, TemporaryFile& file, DecodeResult& decoded);
-    SharedFd openEntryFolder(const EntryPlan& plan, FolderCache& folders, std::string& error,
-                             bool& missing) const;
+    bool prepareFile(size_t task, Worker& worker, TaskResult& result, TemporaryFile& file);
     // Overwriting without time rules: no need to look at the file first.
     bool plainOverwrite() const {
         return settings_.overwrite && !settings_.update && !settings_.freshen;
     }
-    void push(WorkerEvent event);
-    void pushMessage(size_t task, MessageCode code, const std::string& text);
+    void postMessage(Worker& worker, size_t task, MessageCode code, const std::string& text);
 
     ArchiveSource& source_;
     const JobSettings& settings_;
@@ -151,17 +139,13 @@ class Extraction {
     std::vector<Event> archiveNotes_;  // comment and notices, sent after the totals
 
     MemoryBudget budget_;
-    std::mutex mutex_;
-    std::condition_variable eventsReady_;
-    std::condition_variable roomReady_;
-    std::deque<WorkerEvent> queue_;
-    std::vector<std::vector<WorkerEvent>> pending_;  // by task % kLookahead
-    std::vector<TaskResult> results_;                // by task % kLookahead
-    size_t committed_ = 0;
-    size_t nextTask_ = 0;
-    std::atomic<bool> stop_{false};
+    TaskQueue queue_;
+    std::vector<TaskResult> results_;      // by task % kLookahead
+    std::vector<WorkerEvent> ready_;       // the calling thread's events at hand
     std::atomic<bool> readFailed_{false};  // the archive could not be read to the end
     std::vector<std::thread> workers_;
+    std::optional<FolderTable> folders_;  // when writing
+    OutputFiles outputs_;
 
     bool stopped_ = false;
     mode_t umask_;
@@ -169,15 +153,15 @@ class Extraction {
     std::vector<size_t> directories_;
 };
 
-bool Extraction::emit(int32_t action, int32_t code, int64_t amount, std::string text) {
+bool Extraction::emit(int32_t action, int32_t code, int64_t amount, std::string text,
+                      int64_t* reply) {
     if (stopped_) {
         return false;
     }
-    Event event{action, code, amount, std::move(text)};
+    Event event{action, code, amount, std::move(text), reply};
     if (!sink_(event)) {
         stopped_ = true;
-        stop_.store(true);
-        roomReady_.notify_all();
+        queue_.stop();
         budget_.wakeAll();
     }
     return !stopped_;
@@ -200,7 +184,12 @@ void Extraction::reportDecision(const EntryPlan& plan, Decision decision) {
                    "Datei existiert und wurde behalten (Überschreiben ist aus)");
             break;
         case Decision::NotNewer:
-            notice(plan, "Nicht neuer als die vorhandene Datei; übersprungen");
+            if (settings_.conflictWord) {
+                report(plan, MessageCode::FileExists,
+                       "Datei existiert und wurde behalten (nicht älter als der Eintrag)");
+            } else {
+                notice(plan, "Nicht neuer als die vorhandene Datei; übersprungen");
+            }
             break;
         case Decision::NoFileToFreshen:
             notice(plan, "Keine vorhandene Datei zum Auffrischen; übersprungen");
@@ -210,6 +199,33 @@ void Extraction::reportDecision(const EntryPlan& plan, Decision decision) {
             break;
         default:
             break;
+    }
+}
+
+// Looks at the entry's name once more and decides; under the ask policy the
+// caller is asked now, on the calling thread, and its answer decides.
+Decision Extraction::decideAtCommit(const EntryPlan& plan, int folder) {
+    ExistingFile existing = TargetFolder::inspect(folder, plan.parts.back());
+    Decision decision = decide(settings_, existing, plan.mtime);
+    if (decision == Decision::Ask) {
+        int64_t answer = static_cast<int64_t>(ConflictPolicy::Skip);
+        emit(UNPACKER_ACTION_CONFLICT, 0, answer, plan.displayName, &answer);
+        decision = decide(settings_, answeredPolicy(answer), existing, plan.mtime);
+        if (decision == Decision::Ask) {
+            decision = Decision::KeepExisting;  // "ask" is no answer
+        }
+    }
+    return decision;
+}
+
+void Extraction::reportPlacement(const EntryPlan& plan, const Placement& placed) {
+    if (!placed.renamedTo.empty()) {
+        report(plan, MessageCode::Renamed,
+               "Datei existiert; umbenannt in \"" + printable(placed.renamedTo) + "\"");
+    }
+    if (!placed.movedAsideTo.empty()) {
+        report(plan, MessageCode::ExistingRenamed,
+               "Vorhandene Datei umbenannt in \"" + printable(placed.movedAsideTo) + "\"");
     }
 }
 
@@ -250,11 +266,7 @@ int32_t Extraction::run(bool& stopped) {
         if (commit(task)) {
             ++good;
         }
-        {
-            std::lock_guard lock(mutex_);
-            committed_ = task + 1;
-        }
-        roomReady_.notify_all();
+        queue_.setCommitted(task + 1);
     }
     stopWorkers();
     removeLeftovers();
@@ -280,17 +292,12 @@ void Extraction::startWorkers() {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     size_t count = std::min<size_t>({cores, kMaxWorkers, plans_.size()});
     for (unsigned i = 0; i < count; ++i) {
-        workers_.emplace_back([this, i] { workerLoop(i); });
+        workers_.emplace_back([this] { workerLoop(); });
     }
 }
 
 void Extraction::stopWorkers() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_.store(true);
-    }
-    roomReady_.notify_all();
-    eventsReady_.notify_all();
+    queue_.stop();
     budget_.wakeAll();
     for (std::thread& worker : workers_) {
         worker.join();
@@ -300,26 +307,11 @@ void Extraction::stopWorkers() {
 
 // Waits for the worker's events of `task`, forwarding them as they come.
 bool Extraction::waitForTask(size_t task) {
-    size_t slot = task % kLookahead;
     for (;;) {
-        std::vector<WorkerEvent> ready;
-        {
-            std::unique_lock lock(mutex_);
-            eventsReady_.wait(lock, [&] {
-                return !queue_.empty() || !pending_[slot].empty() ||
-                       (stop_.load() && task >= nextTask_);
-            });
-            if (queue_.empty() && pending_[slot].empty()) {
-                return false;  // stopped before any worker took the task
-            }
-            while (!queue_.empty()) {
-                WorkerEvent event = std::move(queue_.front());
-                queue_.pop_front();
-                pending_[event.task % kLookahead].push_back(std::move(event));
-            }
-            ready.swap(pending_[slot]);
+        if (!queue_.take(task, ready_)) {
+            return false;  // stopped before any worker took the task
         }
-        for (WorkerEvent& event : ready) {
+        for (WorkerEvent& event : ready_) {
             if (event.type == WorkerEvent::Done) {
                 // A finished entry's last byte count rides on its Done event.
                 if (event.amount > 0) {
@@ -371,9 +363,7 @@ bool Extraction::commit(size_t task) {
                 break;
         }
     }
-    if (!result.temporary.empty() && result.folder) {
-        TargetFolder::removeName(result.folder->get(), result.temporary);
-    }
+    discardOutputFile(result.folder ? result.folder->get() : -1, result.temporary);
     result = TaskResult{};
     return ok;
 }
@@ -383,32 +373,33 @@ bool Extraction::commitFile(size_t task, TaskResult& result) {
     const std::string& name = plan.parts.back();
     // Checked again: an earlier entry of the same name may have landed since.
     // Plain overwriting needs no look: a folder in the way fails the rename.
-    Decision decision =
-        plainOverwrite()
-            ? Decision::Replace
-            : decide(settings_, TargetFolder::inspect(result.folder->get(), name), plan.mtime);
-    if (decision != Decision::Write && decision != Decision::Replace) {
+    int folder = result.folder->get();
+    Decision decision = plainOverwrite() ? Decision::Replace : decideAtCommit(plan, folder);
+    if (!decodesEntry(decision)) {
         reportDecision(plan, decision);
         return false;
     }
-    if (result.temporary.empty()) {
+    if (!pendingOutputFile(result.temporary)) {
         report(plan, MessageCode::FileExists,
                "Die Datei wurde während des Entpackens geändert und behalten");
         return false;
     }
-    bool existed = false;
-    std::string error;
-    bool moved = TargetFolder::commit(result.folder->get(), result.temporary, name,
-                                      decision == Decision::Replace, existed, error);
-    result.temporary.clear();
-    if (!moved) {
-        if (existed) {
+    // A name taken meanwhile is retried with the next number; the file stays
+    // pending until it is in place, and commit() discards what is left.
+    Placement placed = placeEntry(
+        folder, name, decision,
+        [&](const std::string& to, bool replace, bool& existed, std::string& error) {
+            return commitOutputFile(folder, result.temporary, to, replace, existed, error);
+        });
+    if (!placed.ok) {
+        if (placed.existed) {
             reportDecision(plan, Decision::KeepExisting);
         } else {
-            report(plan, MessageCode::WriteError, error);
+            report(plan, MessageCode::WriteError, placed.error);
         }
         return false;
     }
+    reportPlacement(plan, placed);
     return true;
 }
 
@@ -417,8 +408,7 @@ bool Extraction::commitDirectory(const EntryPlan& plan) {
         return false;
     }
     std::string error;
-    UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size(), true, error);
-    if (!folder.valid()) {
+    if (!folders_->open(plan.parts, plan.parts.size(), true, error)) {
         report(plan, MessageCode::WriteError, error);
         return false;
     }
@@ -429,29 +419,34 @@ bool Extraction::commitDirectory(const EntryPlan& plan) {
 bool Extraction::commitLink(size_t task, const std::string& target) {
     const EntryPlan& plan = plans_[task];
     std::string error;
-    UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size() - 1, true, error);
-    if (!folder.valid()) {
+    SharedFd folder = folders_->open(plan.parts, plan.parts.size() - 1, true, error);
+    if (!folder) {
         report(plan, MessageCode::WriteError, error);
         return false;
     }
     const std::string& name = plan.parts.back();
-    Decision decision = decide(settings_, TargetFolder::inspect(folder.get(), name), plan.mtime);
-    if (decision != Decision::Write && decision != Decision::Replace) {
+    Decision decision = decideAtCommit(plan, folder->get());
+    if (!decodesEntry(decision)) {
         reportDecision(plan, decision);
         return false;
     }
-    bool existed = false;
-    if (!TargetFolder::createLink(folder.get(), target, name, decision == Decision::Replace,
-                                  existed, error)) {
-        if (existed) {
+    Placement placed = placeEntry(
+        folder->get(), name, decision,
+        [&](const std::string& to, bool replace, bool& existed, std::string& error) {
+            return TargetFolder::createLink(folder->get(), target, to, replace, existed, error);
+        });
+    if (!placed.ok) {
+        if (placed.existed) {
             reportDecision(plan, Decision::KeepExisting);
         } else {
-            report(plan, MessageCode::WriteError, error);
+            report(plan, MessageCode::WriteError, placed.error);
         }
         return false;
     }
+    const std::string& placedName = placed.renamedTo.empty() ? name : placed.renamedTo;
     struct timespec times[2] = {plan.mtime, plan.mtime};
-    utimensat(folder.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    utimensat(folder->get(), placedName.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    reportPlacement(plan, placed);
     return true;
 }
 
@@ -463,122 +458,161 @@ void Extraction::finishDirectories() {
     for (size_t task : directories_) {
         const EntryPlan& plan = plans_[task];
         std::string error;
-        UniqueFd folder = target_->openFolder(plan.parts, plan.parts.size(), false, error);
-        if (!folder.valid()) {
+        SharedFd folder = folders_->open(plan.parts, plan.parts.size(), false, error);
+        if (!folder) {
             continue;
         }
-        if (plan.unixMode && fchmod(folder.get(), plan.mode & ~umask_) != 0) {
+        if (plan.unixMode && fchmod(folder->get(), plan.mode & ~umask_) != 0) {
             report(plan, MessageCode::AttributeNotSet,
                    systemError("Zugriffsrechte können nicht gesetzt werden", errno));
         }
         struct timespec times[2] = {plan.mtime, plan.mtime};
-        futimens(folder.get(), times);
+        futimens(folder->get(), times);
     }
 }
 
 // After a stop: decoded files that were never moved into place go away.
 void Extraction::removeLeftovers() {
     for (TaskResult& result : results_) {
-        if (!result.temporary.empty() && result.folder) {
-            TargetFolder::removeName(result.folder->get(), result.temporary);
-        }
+        discardOutputFile(result.folder ? result.folder->get() : -1, result.temporary);
         result = TaskResult{};
     }
 }
 
-void Extraction::workerLoop(unsigned) {
-    WorkerBuffers buffers;
-    FolderCache folders;
-    for (;;) {
-        size_t task;
-        {
-            std::unique_lock lock(mutex_);
-            roomReady_.wait(lock, [&] {
-                return stop_.load() || nextTask_ >= plans_.size() ||
-                       nextTask_ < committed_ + kLookahead;
-            });
-            if (stop_.load() || nextTask_ >= plans_.size()) {
-                return;
-            }
-            task = nextTask_++;
+// A batch grows only by small entries (and entries without data) while all
+// their stored bytes fit the worker's input buffer.
+bool Extraction::smallEntry(size_t task) const {
+    const EntryPlan& plan = plans_[task];
+    if (plan.kind != EntryKind::File && plan.kind != EntryKind::Link) {
+        return true;
+    }
+    return plan.entry->compressedSize <= kSmallStored &&
+           plan.entry->uncompressedSize <= kSmallOutput;
+}
+
+bool Extraction::joinsBatch(size_t first, size_t task) const {
+    if (!smallEntry(first) || !smallEntry(task)) {
+        return false;
+    }
+    uint64_t low = UINT64_MAX;
+    uint64_t high = 0;
+    for (size_t i = first; i <= task; ++i) {
+        const EntryPlan& plan = plans_[i];
+        if (plan.kind == EntryKind::File || plan.kind == EntryKind::Link) {
+            low = std::min(low, plan.entry->dataOffset);
+            high = std::max(high, plan.entry->dataOffset + plan.entry->compressedSize);
+        }
+    }
+    return low >= high || high - low <= kChunkSize;
+}
+
+// Reads the stored bytes of a batch of small entries with one call; each
+// entry then decodes from memory. Without that (one entry, or a read that
+// fails) every entry reads its own bytes, and a failure is reported there.
+void Extraction::readBatch(size_t first, size_t end, Worker& worker) {
+    worker.batchSize = 0;
+    uint64_t low = UINT64_MAX;
+    uint64_t high = 0;
+    size_t withData = 0;
+    for (size_t task = first; task < end; ++task) {
+        const EntryPlan& plan = plans_[task];
+        if ((plan.kind == EntryKind::File || plan.kind == EntryKind::Link) &&
+            plan.entry->compressedSize > 0) {
+            low = std::min(low, plan.entry->dataOffset);
+            high = std::max(high, plan.entry->dataOffset + plan.entry->compressedSize);
+            ++withData;
+        }
+    }
+    if (withData < 2 || high - low > worker.input.size() ||
+        !source_.readAt(low, worker.input.data(), static_cast<size_t>(high - low))) {
+        return;
+    }
+    worker.batchStart = low;
+    worker.batchSize = static_cast<size_t>(high - low);
+}
+
+// The entry's stored bytes when its batch's read holds them, else null.
+const uint8_t* batchBytesOf(const Worker& worker, const ZipEntry& entry) {
+    if (worker.batchSize > 0 && entry.dataOffset >= worker.batchStart &&
+        entry.dataOffset + entry.compressedSize <= worker.batchStart + worker.batchSize) {
+        return worker.input.data() + (entry.dataOffset - worker.batchStart);
+    }
+    return nullptr;
+}
+
+void Extraction::workerLoop() {
+    Worker worker;
+    size_t first = 0;
+    size_t end = 0;
+    while (queue_.claim(first, end)) {
+        readBatch(first, end, worker);
+        for (size_t task = first; task < end; ++task) {
             // An entry that shares its path with an earlier one starts only
             // once that one is in place.
             const EntryPlan& plan = plans_[task];
-            roomReady_.wait(lock,
-                            [&] { return stop_.load() || !plan.waits || committed_ > plan.after; });
+            if (plan.waits) {
+                queue_.publish(worker.outbox);
+                queue_.waitCommitted(plan.after + 1);
+            }
+            if (queue_.stopped()) {
+                WorkerEvent done;
+                done.task = task;
+                worker.outbox.push_back(std::move(done));
+                continue;
+            }
+            process(task, worker);
         }
-        process(task, buffers, folders);
+        worker.batchSize = 0;
+        queue_.publish(worker.outbox);
     }
+    queue_.publish(worker.outbox);
 }
 
-void Extraction::push(WorkerEvent event) {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(event));
-    }
-    eventsReady_.notify_one();
-}
-
-void Extraction::pushMessage(size_t task, MessageCode code, const std::string& text) {
+void Extraction::postMessage(Worker& worker, size_t task, MessageCode code,
+                             const std::string& text) {
     WorkerEvent event;
     event.task = task;
     event.type = WorkerEvent::Message;
     event.code = static_cast<int32_t>(code);
     event.text = text;
-    push(std::move(event));
+    worker.outbox.push_back(std::move(event));
 }
 
-void Extraction::process(size_t task, WorkerBuffers& buffers, FolderCache& folders) {
+void Extraction::process(size_t task, Worker& worker) {
     TaskResult& result = results_[task % kLookahead];
     int64_t trailingBytes = 0;
     try {
         const EntryPlan& plan = plans_[task];
         if (plan.kind == EntryKind::File || plan.kind == EntryKind::Link) {
-            trailingBytes = processData(task, buffers, folders, result);
+            trailingBytes = processData(task, worker, result);
         } else {
             result.ok = plan.kind == EntryKind::Directory;
         }
     } catch (const std::exception& e) {
         result.ok = false;
-        pushMessage(task, MessageCode::InternalError, std::string("Interner Fehler: ") + e.what());
+        postMessage(worker, task, MessageCode::InternalError,
+                    std::string("Interner Fehler: ") + e.what());
     }
     WorkerEvent done;
     done.task = task;
     done.type = WorkerEvent::Done;
     done.amount = trailingBytes;
-    push(std::move(done));
+    worker.outbox.push_back(std::move(done));
 }
 
-SharedFd Extraction::openEntryFolder(const EntryPlan& plan, FolderCache& folders,
-                                     std::string& error, bool& missing) const {
-    size_t depth = plan.parts.size() - 1;
-    bool same = folders.fd && folders.parts.size() == depth &&
-                std::equal(folders.parts.begin(), folders.parts.end(), plan.parts.begin());
-    if (same) {
-        return folders.fd;
-    }
-    UniqueFd folder = target_->openFolder(plan.parts, depth, !settings_.freshen, error, &missing);
-    if (!folder.valid()) {
-        return nullptr;
-    }
-    folders.parts.assign(plan.parts.begin(), plan.parts.begin() + depth);
-    folders.fd = std::make_shared<const UniqueFd>(std::move(folder));
-    return folders.fd;
-}
-
-// Opens the entry's folder and a temporary file in it. False when there is
-// nothing to write: the reason was reported, or is left for the commit.
-bool Extraction::prepareFile(size_t task, FolderCache& folders, TaskResult& result,
-                             TemporaryFile& file) {
+// Opens the entry's folder and a file in it. False when there is nothing to
+// write: the reason was reported, or is left for the commit.
+bool Extraction::prepareFile(size_t task, Worker& worker, TaskResult& result, TemporaryFile& file) {
     const EntryPlan& plan = plans_[task];
     std::string error;
     bool missing = false;
-    SharedFd folder = openEntryFolder(plan, folders, error, missing);
+    SharedFd folder =
+        folders_->open(plan.parts, plan.parts.size() - 1, !settings_.freshen, error, &missing);
     if (!folder) {
         if (!(settings_.freshen && missing)) {
-            pushMessage(task, MessageCode::WriteError, error);
+            postMessage(worker, task, MessageCode::WriteError, error);
         } else if (settings_.verbose) {
-            pushMessage(task, MessageCode::Notice,
+            postMessage(worker, task, MessageCode::Notice,
                         "Keine vorhandene Datei zum Auffrischen; übersprungen");
         }
         return false;
@@ -588,51 +622,35 @@ bool Extraction::prepareFile(size_t task, FolderCache& folders, TaskResult& resu
             ? Decision::Replace
             : decide(settings_, TargetFolder::inspect(folder->get(), plan.parts.back()),
                      plan.mtime);
-    if (decision != Decision::Write && decision != Decision::Replace) {
+    if (!decodesEntry(decision)) {
         result.ok = true;  // the calling thread reports the skip when it commits
         result.folder = std::move(folder);
         return false;
     }
     mode_t mode = plan.unixMode ? plan.mode : 0666;
-    if (!TargetFolder::createTemporary(folder->get(), mode, file, error)) {
-        pushMessage(task, MessageCode::WriteError, error);
+    if (!outputs_.create(folder->get(), mode, file, error)) {
+        postMessage(worker, task, MessageCode::WriteError, error);
         return false;
     }
     result.folder = std::move(folder);
-    result.temporary = file.name;
     return true;
-}
-
-// Gives the written file its time and closes it; a failing close is a write error.
-void Extraction::closeFile(const EntryPlan& plan, TemporaryFile& file, DecodeResult& decoded) {
-    struct timespec times[2] = {plan.mtime, plan.mtime};
-    futimens(file.fd.get(), times);
-    if (close(file.fd.release()) != 0) {
-        decoded.ok = false;
-        decoded.code = static_cast<int32_t>(MessageCode::WriteError);
-        decoded.text = systemError("Schreibfehler", errno);
-    }
 }
 
 // The archive cannot be read to the end: every worker stops, and the job
 // ends with one message instead of a failure for each entry.
 void Extraction::noteReadFailure() {
-    {
-        std::lock_guard lock(mutex_);
-        readFailed_.store(true);
-        stop_.store(true);
-    }
-    roomReady_.notify_all();
-    eventsReady_.notify_all();
+    readFailed_.store(true);
+    queue_.stop();
     budget_.wakeAll();
 }
 
-int64_t Extraction::processData(size_t task, WorkerBuffers& buffers, FolderCache& folders,
-                                TaskResult& result) {
+int64_t Extraction::processData(size_t task, Worker& worker, TaskResult& result) {
     const EntryPlan& plan = plans_[task];
     bool isLink = plan.kind == EntryKind::Link;
-    TemporaryFile file;
-    if (writing() && !isLink && !prepareFile(task, folders, result, file)) {
+    // Kept in the result from the start: whatever ends this entry, the
+    // commit or the clean-up after a stop finds the file there.
+    TemporaryFile& file = result.temporary;
+    if (writing() && !isLink && !prepareFile(task, worker, result, file)) {
         return 0;
     }
     uint64_t unreported = 0;
@@ -642,10 +660,17 @@ int64_t Extraction::processData(size_t task, WorkerBuffers& buffers, FolderCache
             event.task = task;
             event.type = WorkerEvent::Bytes;
             event.amount = static_cast<int64_t>(unreported);
-            push(std::move(event));
+            worker.outbox.push_back(std::move(event));
+            queue_.publish(worker.outbox);  // progress of a large entry goes out at once
             unreported = 0;
         }
     };
+    const ZipEntry& entry = *plan.entry;
+    bool behind = file.fd.valid() && entry.uncompressedSize >= kWriteBehindSize;
+    if (behind && worker.spare.empty()) {
+        worker.spare.resize(kChunkSize);
+    }
+    PendingWrites pending(behind ? &worker.writer : nullptr);
     ChunkSink sink = [&](const uint8_t* data, size_t size, std::string& error) {
         if (isLink) {
             if (result.linkTarget.size() + size > kLinkTargetLimit) {
@@ -653,6 +678,10 @@ int64_t Extraction::processData(size_t task, WorkerBuffers& buffers, FolderCache
                 return false;
             }
             result.linkTarget.append(reinterpret_cast<const char*>(data), size);
+        } else if (behind) {
+            if (!worker.writer.submit(file.fd.get(), data, size, error)) {
+                return false;
+            }
         } else if (file.fd.valid() && !TargetFolder::writeAll(file.fd.get(), data, size, error)) {
             return false;
         }
@@ -662,31 +691,39 @@ int64_t Extraction::processData(size_t task, WorkerBuffers& buffers, FolderCache
     };
     DecodeInput input{&source_,
                       &settings_.password,
-                      &stop_,
-                      buffers.output.data(),
-                      buffers.output.size(),
-                      buffers.input.data(),
-                      buffers.input.size(),
-                      &budget_};
-    DecodeResult decoded = decodeEntry(*plan.entry, input, sink);
+                      &queue_.stopFlag(),
+                      worker.output.data(),
+                      worker.output.size(),
+                      worker.input.data(),
+                      worker.input.size(),
+                      &budget_,
+                      batchBytesOf(worker, entry),
+                      &worker.states,
+                      behind ? worker.spare.data() : nullptr};
+    DecodeResult decoded = decodeEntry(entry, input, sink);
+    // Whatever the outcome, the last piece is written before the file or
+    // the buffers are touched again.
+    std::string writeError;
+    if (behind && !worker.writer.finish(writeError) && decoded.ok) {
+        decoded.ok = false;
+        decoded.code = static_cast<int32_t>(MessageCode::WriteError);
+        decoded.text = writeError;
+    }
     // Damage may be the file changing under the engine (another file copied
     // over it): then it is a read fault of the archive, not of the entry.
     if (!decoded.ok && !decoded.cancelled && (decoded.readFailed || source_.changed())) {
         decoded.readFailed = true;
         noteReadFailure();
     }
-    if (decoded.ok && file.fd.valid()) {
-        closeFile(plan, file, decoded);
+    if (decoded.ok && file.fd.valid() && !finishOutputFile(file, plan.mtime, decoded.text)) {
+        decoded.ok = false;
+        decoded.code = static_cast<int32_t>(MessageCode::WriteError);
     }
     if (!decoded.ok) {
         flushProgress(true);  // before the message, so the counts read in order
-        file.fd.reset();
-        if (!result.temporary.empty()) {
-            TargetFolder::removeName(result.folder->get(), result.temporary);
-            result.temporary.clear();
-        }
+        discardOutputFile(result.folder ? result.folder->get() : -1, file);
         if (!decoded.cancelled && !decoded.readFailed) {
-            pushMessage(task, static_cast<MessageCode>(decoded.code), decoded.text);
+            postMessage(worker, task, static_cast<MessageCode>(decoded.code), decoded.text);
         }
         return 0;
     }

@@ -20,6 +20,8 @@ struct Event {
     int32_t code = 0;
     int64_t amount = 0;
     std::string text;
+    // Action 7: where the caller's answer (the record's Amount) goes.
+    int64_t* reply = nullptr;
 };
 
 // Delivers an event on the calling thread; false asks the job to stop.

@@ -2,10 +2,17 @@
 #include "engine/job_settings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace unpacker {
 namespace {
+
+// The policy and filter words took the last two reserved words: the words
+// after them stay where they were.
+static_assert(offsetof(UnpackerJob, ConflictPolicy) + 4 == offsetof(UnpackerJob, FilterFlags));
+static_assert(offsetof(UnpackerJob, FilterFlags) + 4 == offsetof(UnpackerJob, NameEncoding));
+static_assert(offsetof(UnpackerJob, Reserved76) + 16 * 4 == offsetof(UnpackerJob, NameEncoding));
 
 bool flag(int32_t word) {
     return word != 0;
@@ -15,6 +22,12 @@ void addPattern(std::vector<std::string>& patterns, const char* text) {
     if (text != nullptr && text[0] != '\0') {
         patterns.emplace_back(text);
     }
+}
+
+void addPatternRecord(JobSettings& settings, const UnpackerPatternRecord& record) {
+    addPattern(
+        record.Reserved[0] == UNPACKER_PATTERN_EXCLUDE ? settings.excludes : settings.patterns,
+        record.Pattern);
 }
 
 }  // namespace
@@ -53,12 +66,14 @@ std::optional<JobSettings> readJobSettings(const void* job) {
     settings.overwrite = flag(head.OverwriteFlag);
     settings.memory = memoryLimitsFromEnvironment();
     int32_t count = head.PatternCount > 0 ? head.PatternCount : 0;
+    applyConflictPolicy(settings, isCompact ? compact->ConflictPolicy : 0);
     if (isCompact) {
+        settings.skipJunk = (compact->FilterFlags & UNPACKER_FILTER_SKIP_JUNK) != 0;
         settings.nameEncoding = nameenc::encodingFromNumber(compact->NameEncoding)
                                     .value_or(nameenc::NameEncoding::Auto);
         if (compact->PatternRecords != nullptr) {
             for (int32_t i = 0; i < count; ++i) {
-                addPattern(settings.patterns, compact->PatternRecords[i].Pattern);
+                addPatternRecord(settings, compact->PatternRecords[i]);
             }
         }
     } else {

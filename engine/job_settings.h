@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "encoding/name_encoding.h"
+#include "engine/conflict_policy.h"
 #include "engine/memory_budget.h"
 #include "engine/unpacker.h"
 
@@ -15,14 +16,23 @@ namespace unpacker {
 
 struct JobSettings {
     std::string archiveName;
-    std::string password;  // empty: none given
-    std::vector<std::string> patterns;
+    std::string password;               // empty: none given
+    std::vector<std::string> patterns;  // include patterns; empty: every entry
+    std::vector<std::string> excludes;  // entries matching one of these are left out
+    bool skipJunk = false;              // leave out what other systems add (entry_filter.h)
     bool test = false;
     bool verbose = false;
     bool update = false;
     bool freshen = false;
     bool dirNames = false;
     bool overwrite = false;
+    // What happens to an existing file; never ByFlags once read: the flags
+    // above are turned into Skip, Overwrite or Newer, and a policy word
+    // sets them to match, so either can be read.
+    ConflictPolicy conflict = ConflictPolicy::Skip;
+    // The policy came from the job's policy word: a file kept because it is
+    // not older is then reported like any kept file.
+    bool conflictWord = false;
     MemoryLimits memory;  // decoder memory of the whole job
     // How names without the UTF-8 flag are read (compact layout only).
     nameenc::NameEncoding nameEncoding = nameenc::NameEncoding::Auto;

@@ -39,6 +39,10 @@ enum class MessageCode : int32_t {
     AttributeNotSet = 43,
     DirectoryDisagreement = 44,
     SamePath = 45,
+    // Notices with a code, sent without the verbose flag: the entry was
+    // written as the job's conflict policy asks, beside an existing file.
+    Renamed = 46,          // written under a new name
+    ExistingRenamed = 47,  // the existing file was moved to a new name first
 };
 
 }  // namespace unpacker

@@ -29,7 +29,9 @@ StageStatus StageChain::pull(uint8_t* out, size_t outSize, size_t& produced) {
 // into the caller's buffer, with no copy through the input buffer.
 StageStatus StageChain::passThrough(uint8_t* out, size_t outSize, size_t& produced) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(outSize, size_ - read_));
-    if (n > 0 && !source_.readAt(offset_ + read_, out, n)) {
+    if (n > 0 && preloaded_ != nullptr) {
+        std::memcpy(out, preloaded_ + read_, n);
+    } else if (n > 0 && !source_.readAt(offset_ + read_, out, n)) {
         readFailed_ = true;
         return fail(0, source_.failure());
     }
@@ -116,7 +118,11 @@ StageStatus StageChain::pullFrom(size_t index, uint8_t* out, size_t outSize, siz
         const uint8_t* in;
         size_t available;
         bool last;
-        if (index == 0) {
+        if (index == 0 && preloaded_ != nullptr) {
+            in = preloaded_ + inBegin_;
+            available = static_cast<size_t>(size_) - inBegin_;
+            last = true;
+        } else if (index == 0) {
             if (inBegin_ == inEnd_ && read_ < size_ && !readInput()) {
                 return fail(0, source_.failure());
             }

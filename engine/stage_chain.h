@@ -22,6 +22,10 @@ class StageChain {
                size_t inputSize)
         : source_(source), offset_(offset), size_(size), input_(input), inputSize_(inputSize) {}
 
+    // The stored bytes are already in memory (read with their neighbours in
+    // one go); the chain reads them from there instead of the archive.
+    void preload(const uint8_t* stored) { preloaded_ = stored; }
+
     // A chain without stages passes the stored bytes through unchanged.
     void add(std::unique_ptr<Stage> stage);
 
@@ -60,6 +64,7 @@ class StageChain {
     uint64_t read_ = 0;  // stored bytes read into the input buffer so far
     uint8_t* input_;
     size_t inputSize_;
+    const uint8_t* preloaded_ = nullptr;
     size_t inBegin_ = 0;
     size_t inEnd_ = 0;
     bool readFailed_ = false;

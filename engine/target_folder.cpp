@@ -19,18 +19,6 @@
 namespace unpacker {
 namespace {
 
-// Every temporary name of the engine: ".rvb-", 16 hex digits, "-", a
-// decimal counter, ".tmp". A run killed without a chance to clean up leaves
-// such names; a later run into the same folder recognises them.
-std::string temporaryName() {
-    static std::atomic<uint64_t> counter{0};
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    char name[64];
-    snprintf(name, sizeof name, ".rvb-%016llx-%llu.tmp", static_cast<unsigned long long>(random()),
-             static_cast<unsigned long long>(counter.fetch_add(1)));
-    return name;
-}
-
 // Temporary files older than this, held by no process, are left over from a
 // run that was killed.
 constexpr time_t kStaleAge = 24 * 60 * 60;
@@ -54,6 +42,18 @@ bool unsupported(int error) {
 }
 
 }  // namespace
+
+// Every temporary name of the engine: ".rvb-", 16 hex digits, "-", a
+// decimal counter, ".tmp". A run killed without a chance to clean up leaves
+// such names; a later run into the same folder recognises them.
+std::string temporaryName() {
+    static std::atomic<uint64_t> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    char name[64];
+    snprintf(name, sizeof name, ".rvb-%016llx-%llu.tmp", static_cast<unsigned long long>(random()),
+             static_cast<unsigned long long>(counter.fetch_add(1)));
+    return name;
+}
 
 const RenameCalls& systemRenameCalls() {
     static const RenameCalls calls{systemRenameNoReplace, systemLink, systemRename};

@@ -105,6 +105,9 @@ const RenameCalls& systemRenameCalls();
 bool renameInto(int folder, const std::string& from, const std::string& to, bool replace,
                 bool& existed, std::string& error, const RenameCalls& calls = systemRenameCalls());
 
+// A fresh name of the engine's temporary pattern (see isTemporaryName).
+std::string temporaryName();
+
 // Whether `name` has the form of the engine's temporary names.
 bool isTemporaryName(const std::string& name);
 

@@ -54,7 +54,11 @@ class CallbackSink {
         record.MessageCode = event.code;
         record.Amount = event.amount;
         putText(record, event.text);
-        return callback_(&record) == 0;
+        bool goOn = callback_(&record) == 0;
+        if (event.reply != nullptr) {
+            *event.reply = record.Amount;
+        }
+        return goOn;
     }
 
   private:

@@ -46,8 +46,36 @@ enum UnpackerAction {
     UNPACKER_ACTION_JOB_FINISHED = 3, /* once at the end, also after an error or cancel */
     UNPACKER_ACTION_MESSAGE = 4,      /* MessageCode and MessageText: an error, warning, notice */
     UNPACKER_ACTION_FILE_COUNT = 5,   /* Amount: number of entries selected */
-    UNPACKER_ACTION_BYTE_TOTAL = 6    /* Amount: uncompressed bytes of the selected entries */
+    UNPACKER_ACTION_BYTE_TOTAL = 6,   /* Amount: uncompressed bytes of the selected entries */
+    /* Only with UNPACKER_CONFLICT_ASK: an entry meets an existing file.
+     * MessageText: the entry's path; Amount arrives as UNPACKER_CONFLICT_SKIP.
+     * The caller writes its decision for this one file into Amount (one of
+     * UNPACKER_CONFLICT_SKIP ... UNPACKER_CONFLICT_NEWER; anything else
+     * counts as skip) and answers 0; a non-zero answer stops the job. */
+    UNPACKER_ACTION_CONFLICT = 7
 };
+
+/* Values of UnpackerJob.ConflictPolicy: what happens when an entry's file
+ * exists already (also a file an earlier entry of the same archive wrote). */
+enum UnpackerConflictPolicy {
+    UNPACKER_CONFLICT_BY_FLAGS = 0,  /* as OverwriteFlag, UpdateFlag, FreshenFlag say */
+    UNPACKER_CONFLICT_SKIP = 1,      /* keep the existing file */
+    UNPACKER_CONFLICT_OVERWRITE = 2, /* replace it */
+    UNPACKER_CONFLICT_RENAME = 3,    /* write the entry as "name (2).ext", first free number */
+    UNPACKER_CONFLICT_RENAME_EXISTING = 4, /* move the existing file to "name (2).ext" first */
+    UNPACKER_CONFLICT_NEWER = 5,           /* replace it when the entry's time is newer */
+    UNPACKER_CONFLICT_ASK = 6              /* ask the caller per file (action 7) */
+};
+
+/* Bits of UnpackerJob.FilterFlags. */
+/* Leave out what other systems add to archives, in any folder: __MACOSX/,
+ * ._* files, .DS_Store, Thumbs.db and desktop.ini. */
+#define UNPACKER_FILTER_SKIP_JUNK 0x1
+
+/* UnpackerPatternRecord.Reserved[0]: the pattern includes (0, as before) or
+ * excludes (1) the entries it matches. */
+#define UNPACKER_PATTERN_INCLUDE 0
+#define UNPACKER_PATTERN_EXCLUDE 1
 
 #define UNPACKER_MESSAGE_TEXT_SIZE 512
 
@@ -89,8 +117,13 @@ typedef struct UnpackerJobHead {
     const char* ArchiveNameText; /* the archive file, relative to the current folder or absolute */
 } UnpackerJobHead;
 
+/* An entry is taken when its stored path (with '/' between folders) matches
+ * an include pattern, or there is none, and matches no exclude pattern. */
 typedef struct UnpackerPatternRecord {
     const char* Pattern; /* zero-terminated; '*' and '?' wildcards */
+    /* Reserved[0]: UNPACKER_PATTERN_INCLUDE or UNPACKER_PATTERN_EXCLUDE (the
+     * word was reserved, 0, before: older callers' patterns include).
+     * Older engines ignore it and would take an exclude as an include. */
     int32_t Reserved[17];
 } UnpackerPatternRecord;
 
@@ -98,7 +131,13 @@ typedef struct UnpackerPatternRecord {
 typedef struct UnpackerJob {
     UnpackerJobHead Head;
     UnpackerPatternRecord* PatternRecords; /* PatternCount records, or 0 when none */
-    int32_t Reserved76[16];
+    int32_t Reserved76[14];
+    /* enum UnpackerConflictPolicy. The word was reserved (0) before, so
+     * older callers keep the flags' behaviour and older engines ignore it.
+     * Any value the engine does not know counts as UNPACKER_CONFLICT_SKIP. */
+    int32_t ConflictPolicy;
+    /* UNPACKER_FILTER_* bits; unknown bits are ignored. Reserved (0) before. */
+    int32_t FilterFlags;
     /* How entry names without the UTF-8 flag are read: 0 guesses the code
      * page from the names, 65001 is UTF-8, any other value is a code page
      * number (437, 850, 852, 866, 1250, 1251, 1252, 932, 936, 949, 950). An

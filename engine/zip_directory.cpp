@@ -71,6 +71,8 @@ constexpr size_t kTailSize = zipformat::kMaxEndRecordSize;
 // The central directory is read in windows of this size.
 constexpr size_t kDirectoryReadAhead = size_t{1} << 20;
 constexpr size_t kLocalReadAhead = 512;
+// Local headers that follow one another this closely are read with one call.
+constexpr uint64_t kLocalSpan = uint64_t{64} << 10;
 
 // The last end record whose comment fits inside the file; junk after the
 // comment is tolerated.
@@ -466,12 +468,13 @@ bool sameName(const ZipEntry& e, std::string_view localName) {
 
 // Checks the local header and works out where the entry's data starts and
 // that it ends before the central directory.
-void checkLocalHeader(SourceWindow& window, uint64_t directoryStart, ZipEntry& e) {
+void checkLocalHeader(SourceWindow& window, uint64_t directoryStart, ZipEntry& e,
+                      size_t readAhead) {
     if (e.localHeaderOffset > directoryStart || directoryStart - e.localHeaderOffset < kLocalSize) {
         e.localProblem = "Der lokale Kopf liegt außerhalb des Archivs";
         return;
     }
-    ByteReader fixed = readerAt(window, e.localHeaderOffset, kLocalSize, kLocalReadAhead);
+    ByteReader fixed = readerAt(window, e.localHeaderOffset, kLocalSize, readAhead);
     if (fixed.u32() != kLocalSig) {
         e.localProblem = window.source().failed()
                              ? readFailureText(window.source())
@@ -486,7 +489,7 @@ void checkLocalHeader(SourceWindow& window, uint64_t directoryStart, ZipEntry& e
         e.localProblem = "Der lokale Kopf ist abgeschnitten";
         return;
     }
-    ByteReader r = readerAt(window, e.localHeaderOffset, headerSize, kLocalReadAhead);
+    ByteReader r = readerAt(window, e.localHeaderOffset, headerSize, readAhead);
     r.skip(kLocalSize);
     std::string_view name = r.bytes(nameLength);
     if (!r.ok()) {
@@ -559,8 +562,20 @@ DirectoryResult readZipDirectory(ArchiveSource& source) {
     if (auto f = readDirectory(window, end, dir)) {
         return fail(*f);
     }
-    for (ZipEntry& e : dir.entries) {
-        checkLocalHeader(window, dir.directoryStart, e);
+    std::vector<ZipEntry>& entries = dir.entries;
+    size_t last = 0;  // the furthest following header within reach of one read
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint64_t at = entries[i].localHeaderOffset;
+        last = std::max(last, i);
+        while (last + 1 < entries.size() && entries[last + 1].localHeaderOffset > at &&
+               entries[last + 1].localHeaderOffset - at + kLocalReadAhead <= kLocalSpan) {
+            ++last;
+        }
+        uint64_t reach = entries[last].localHeaderOffset >= at
+                             ? entries[last].localHeaderOffset - at + kLocalReadAhead
+                             : kLocalReadAhead;
+        checkLocalHeader(window, dir.directoryStart, entries[i],
+                         static_cast<size_t>(std::max<uint64_t>(reach, kLocalReadAhead)));
     }
     if (source.failed()) {
         return fail(unreadable(window));

@@ -77,6 +77,18 @@ enum class SFXOptsEnum {
 using SFXOpts = TSet<SFXOptsEnum, std::uint8_t>;
 
 enum class OvrOpts { OvrConfirm, OvrAlways, OvrNever };
+// What the engine does with a file that exists already; the values are the
+// engine's policy word. ConflictByOptions leaves it to ExtrOverWrite and
+// ExtrUpdate/ExtrFreshen, as before.
+enum class ExtrConflictOpts {
+    ConflictByOptions,
+    ConflictSkip,
+    ConflictOverwrite,
+    ConflictRename,          // the new file as "name (2).ext"
+    ConflictRenameExisting,  // the existing file moved to "name (2).ext" first
+    ConflictNewer,           // replace only with a newer entry
+    ConflictAsk              // OnConflict decides per file
+};
 enum class CodePageOpts { cpAuto, cpNone, cpOEM };
 enum class DeleteOpts { htdFinal, htdAllowUndo };
 
@@ -128,6 +140,11 @@ class TZipArchiver {
     using TMessageEvent =
         std::function<void(TZipArchiver& sender, int errCode, const std::string& message)>;
     using TReportEvent = std::function<void(TZipArchiver& sender, const ZipReport& report)>;
+    // ConflictAsk: what to do with the existing file of the entry `filename`
+    // (its stored path); ConflictSkip, ConflictOverwrite, ConflictRename,
+    // ConflictRenameExisting or ConflictNewer, anything else keeps the file.
+    using TConflictEvent =
+        std::function<ExtrConflictOpts(TZipArchiver& sender, const std::string& filename)>;
 
     TZipArchiver(Toolkit& toolkit, VolumeSystem& volumes);
     ~TZipArchiver();
@@ -141,6 +158,8 @@ class TZipArchiver {
     // Every report of the component and every engine message, with its
     // origin, id and weight; fired just before OnMessage.
     TReportEvent OnReport;
+    // Asked during an extraction under ConflictAsk; without one, files are kept.
+    TConflictEvent OnConflict;
 
     // Published properties.
     bool Verbose() const { return verbose_; }
@@ -194,6 +213,18 @@ class TZipArchiver {
     // List and handed to the engine in its job.
     nameenc::NameEncoding NameEncoding() const { return nameEncoding_; }
     void SetNameEncoding(nameenc::NameEncoding value) { nameEncoding_ = value; }
+    // The policy for existing files handed to the engine (compact layout; an
+    // engine of the long layout gets the nearest flags).
+    ExtrConflictOpts ExtrConflict() const { return extrConflict_; }
+    void SetExtrConflict(ExtrConflictOpts value) { extrConflict_ = value; }
+    // Leave out __MACOSX/, ._*, .DS_Store, Thumbs.db and desktop.ini.
+    bool ExtrSkipJunk() const { return extrSkipJunk_; }
+    void SetExtrSkipJunk(bool value) { extrSkipJunk_ = value; }
+    // Wildcard patterns of entries to leave out, matched like FSpecArgs. They
+    // stay set across runs (FSpecArgs is emptied by each run). An engine of
+    // the long layout cannot take them: the run is then refused.
+    const std::vector<std::string>& FExcludeSpecArgs() const { return fExcludeSpecArgs_; }
+    void SetFExcludeSpecArgs(const std::vector<std::string>& lines) { fExcludeSpecArgs_ = lines; }
     DeleteOpts HowToDelete() const { return howToDelete_; }
     void SetHowToDelete(DeleteOpts value) { howToDelete_ = value; }
     std::string VersionInfo() const { return ComponentVersionText; }
@@ -312,6 +343,9 @@ class TZipArchiver {
     CodePageOpts codePage_ = CodePageOpts::cpAuto;
     nameenc::NameEncoding nameEncoding_ = nameenc::NameEncoding::Auto;
     DeleteOpts howToDelete_ = DeleteOpts::htdAllowUndo;
+    ExtrConflictOpts extrConflict_ = ExtrConflictOpts::ConflictByOptions;
+    bool extrSkipJunk_ = false;
+    std::vector<std::string> fExcludeSpecArgs_;
 
     std::int32_t lastErrorCode_ = 0;
     std::int32_t lastFullErrorCode_ = 0;
@@ -393,7 +427,8 @@ class TZipArchiver {
     void ReportTargetUnusable(const std::string& reason);
     void FillEngineJob(EngineJobStorage& job, const std::string& archiveName);
     void RunEngineJob(const std::string& archiveName, std::int32_t version);
-    std::int32_t HandleEngineCallback(const UnpackerCallbackRecord& record);
+    std::int32_t HandleEngineCallback(UnpackerCallbackRecord& record);
+    ExtrConflictOpts AnswerConflict(const std::string& filename);
     void DispatchEngineAction(const UnpackerCallbackRecord& record);
 
     bool SplitPartNaming(const std::string& name);

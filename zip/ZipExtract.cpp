@@ -133,20 +133,37 @@ class EngineJobStorage {
             compact_->NameEncoding = static_cast<std::int32_t>(encoding);
     }
 
-    // Copies the pattern lines and the end marker into the job. An engine
-    // older than the compact layout has 4,097 slots; a longer list would be
-    // cut silently, so it is refused.
-    void SetPatterns(const std::vector<std::string>& lines) {
+    // The policy word and the filter bits travel only in the compact layout.
+    void SetConflictAndFilter(ExtrConflictOpts conflict, bool skipJunk) {
+        if (!compact_)
+            return;
+        compact_->ConflictPolicy = static_cast<std::int32_t>(conflict);
+        compact_->FilterFlags = skipJunk ? UNPACKER_FILTER_SKIP_JUNK : 0;
+    }
+
+    // Copies the pattern lines (the includes, then the excludes, marked as
+    // such) and the end marker into the job. An engine older than the
+    // compact layout has 4,097 slots; a longer list would be cut silently,
+    // and it cannot tell an exclude, so either is refused.
+    void SetPatterns(const std::vector<std::string>& lines,
+                     const std::vector<std::string>& excludes) {
         if (!compact_ && lines.size() > UNPACKER_LONG_PATTERN_SLOTS)
             throw std::length_error("more patterns than the long job layout holds");
-        if (compact_ && !lines.empty())
-            patternRecords_ = std::make_unique<UnpackerPatternRecord[]>(lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            patterns_.push_back(TextBlock(lines[i]));
-            if (compact_)
+        if (!compact_ && !excludes.empty())
+            throw std::invalid_argument("the engine's job layout holds no exclude patterns");
+        const std::size_t count = lines.size() + excludes.size();
+        if (compact_ && count > 0)
+            patternRecords_ = std::make_unique<UnpackerPatternRecord[]>(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool exclude = i >= lines.size();
+            patterns_.push_back(TextBlock(exclude ? excludes[i - lines.size()] : lines[i]));
+            if (compact_) {
                 patternRecords_[i].Pattern = patterns_.back().get();
-            else
+                patternRecords_[i].Reserved[0] =
+                    exclude ? UNPACKER_PATTERN_EXCLUDE : UNPACKER_PATTERN_INCLUDE;
+            } else {
                 long_->PatternTexts[i] = patterns_.back().get();
+            }
         }
         if (compact_) {
             compact_->PatternRecords = patternRecords_.get();
@@ -154,7 +171,7 @@ class EngineJobStorage {
         } else {
             long_->EndMarker = UNPACKER_END_MARKER;
         }
-        Head().PatternCount = static_cast<std::int32_t>(lines.size());
+        Head().PatternCount = static_cast<std::int32_t>(count);
     }
 
   private:
@@ -316,7 +333,7 @@ void TZipArchiver::RunEngineJob(const std::string& archiveName, std::int32_t ver
     EngineJobStorage job(version >= UNPACKER_COMPACT_VERSION);
     engineJob_ = job.Record();
     FillEngineJob(job, archiveName);
-    job.SetPatterns(fSpecArgs_);
+    job.SetPatterns(fSpecArgs_, fExcludeSpecArgs_);
     callbackFault_ = false;
     extractedCount_ = ZipEngineLink::EngineExecEntry(job.Record());
     engineJob_ = nullptr;
@@ -344,6 +361,14 @@ void TZipArchiver::FillEngineJob(EngineJobStorage& job, const std::string& archi
         head.FreshenFlag = 0;
     head.DirNamesFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrDirNames));
     head.OverwriteFlag = Flag(extrOptions_.Contains(ExtrOptsEnum::ExtrOverWrite));
+    // A policy sets the flags to match, for an engine that reads only them.
+    if (extrConflict_ != ExtrConflictOpts::ConflictByOptions) {
+        head.OverwriteFlag = Flag(extrConflict_ == ExtrConflictOpts::ConflictOverwrite);
+        head.UpdateFlag = Flag(extrConflict_ == ExtrConflictOpts::ConflictNewer);
+        if (head.UpdateFlag)
+            head.FreshenFlag = 0;
+    }
+    job.SetConflictAndFilter(extrConflict_, extrSkipJunk_);
     job.SetArchiveName(archiveName);
     job.SetPassword(password_);
     job.SetNameEncoding(nameEncoding_);
@@ -358,9 +383,12 @@ std::int32_t TZipArchiver::EngineCallback(UnpackerCallbackRecord* record) {
 
 // Nothing may leave this function as an exception: it runs inside the
 // engine's C call. A failing handler stops the job and is reported after it.
-std::int32_t TZipArchiver::HandleEngineCallback(const UnpackerCallbackRecord& record) {
+std::int32_t TZipArchiver::HandleEngineCallback(UnpackerCallbackRecord& record) {
     try {
-        DispatchEngineAction(record);
+        if (record.Action == UNPACKER_ACTION_CONFLICT)
+            record.Amount = static_cast<std::int64_t>(AnswerConflict(RecordText(record)));
+        else
+            DispatchEngineAction(record);
     } catch (...) {
         callbackFault_ = true;
     }
@@ -372,6 +400,16 @@ std::int32_t TZipArchiver::HandleEngineCallback(const UnpackerCallbackRecord& re
     } catch (...) {
         callbackFault_ = true;
     }
+    return answer;
+}
+
+// The owner's answer for one existing file; only a decision about this
+// file counts, anything else (no handler, "ask" again) keeps it.
+ExtrConflictOpts TZipArchiver::AnswerConflict(const std::string& filename) {
+    ExtrConflictOpts answer =
+        OnConflict ? OnConflict(*this, filename) : ExtrConflictOpts::ConflictSkip;
+    if (answer == ExtrConflictOpts::ConflictByOptions || answer == ExtrConflictOpts::ConflictAsk)
+        answer = ExtrConflictOpts::ConflictSkip;
     return answer;
 }
 

@@ -31,5 +31,6 @@ ReportSeverity SeverityOfComponentId(int id);
 
 // The weight of an engine message code: 0 is a notice, codes whose low byte
 // is 40 or more are warnings (the entry was handled or a file kept), the
-// rest are errors.
+// rest are errors. A file renamed beside an existing one (46, 47) is a
+// notice: it was written as the conflict policy asked.
 ReportSeverity SeverityOfEngineCode(int code);

@@ -4,6 +4,9 @@
 namespace {
 
 constexpr int kFirstEngineWarning = 40;
+// The entry was written under a new name, or the existing file moved aside.
+constexpr int kEngineRenamed = 46;
+constexpr int kEngineExistingRenamed = 47;
 
 // True when `message` is the table text of `id`, its placeholder (%s, %d,
 // %.1d) filled with anything, or a text without placeholder followed by a detail.
@@ -47,7 +50,7 @@ ReportSeverity SeverityOfComponentId(int id) {
 }
 
 ReportSeverity SeverityOfEngineCode(int code) {
-    if (code == 0)
+    if (code == 0 || (code & 0xff) == kEngineRenamed || (code & 0xff) == kEngineExistingRenamed)
         return ReportSeverity::Info;
     if ((code & 0xff) >= kFirstEngineWarning)
         return ReportSeverity::Warning;

@@ -31,7 +31,11 @@ _ravelbox() {
                 cp1252 cp932 cp936 cp949 cp950' -- "$cur"))
             return
             ;;
-        -p | --password | --memory-limit | --nested | --nested-limit)
+        --conflict)
+            COMPREPLY=($(compgen -W 'skip overwrite rename rename-existing newer ask' -- "$cur"))
+            return
+            ;;
+        -p | --password | --memory-limit | --nested | --nested-limit | --include | --exclude)
             return
             ;;
     esac
@@ -40,6 +44,7 @@ _ravelbox() {
         --overwrite -p --password --password-file --ask-password -q --quiet --report
         --encoding --memory-limit --json
         --dry-run --test --skip-done --trash-after --delete-after --nested --nested-limit
+        --conflict --skip-junk --include --exclude
         -h --help -V --version'
     if [[ ${COMP_WORDS[0]##*/} == ravelbox ]]; then
         options+=' --gui'

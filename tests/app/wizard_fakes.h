@@ -59,6 +59,9 @@ class FakeArchiver : public BatchArchiver {
     void SetPassword(const std::string&) override {}
     void SetNameEncoding(nameenc::NameEncoding) override {}
     void SetFSpecArgs(const std::vector<std::string>&) override {}
+    void SetConflictPolicy(ConflictPolicy) override {}
+    void SetOnConflict(ConflictHandler) override {}
+    void SetEntryFilter(bool, const std::vector<std::string>&) override {}
     const std::vector<ZipDirEntry>& Entries() const override { return entries_; }
     void SetZipFilename(const std::string& path) override {
         zip_ = path;

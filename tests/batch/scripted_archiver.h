@@ -37,6 +37,14 @@ class ScriptedArchiver : public BatchArchiver {
     std::vector<std::string> patterns;
     nameenc::NameEncoding encoding = nameenc::NameEncoding::Auto;
     std::vector<std::string> cancelledRuns;
+    ConflictPolicy conflict = ConflictPolicy::Skip;
+    bool skipJunk = false;
+    std::vector<std::string> excludes;
+    std::vector<std::vector<std::string>> runPatterns;  // the include patterns at each run
+    std::vector<ConflictPolicy> conflictAnswers;        // what the handler answered, in order
+    // By archive path: the entries whose existing files are asked about
+    // during its run, in order.
+    std::map<std::string, std::vector<std::string>> conflicts;
 
     void SetOnProgress(ProgressHandler handler) override { progress_ = std::move(handler); }
     void SetOnReport(ReportHandler handler) override { report_ = std::move(handler); }
@@ -50,6 +58,12 @@ class ScriptedArchiver : public BatchArchiver {
     void SetPassword(const std::string& value) override { password = value; }
     void SetNameEncoding(nameenc::NameEncoding value) override { encoding = value; }
     void SetFSpecArgs(const std::vector<std::string>& value) override { patterns = value; }
+    void SetConflictPolicy(ConflictPolicy value) override { conflict = value; }
+    void SetOnConflict(ConflictHandler handler) override { conflict_ = std::move(handler); }
+    void SetEntryFilter(bool junk, const std::vector<std::string>& patterns) override {
+        skipJunk = junk;
+        excludes = patterns;
+    }
     void SetZipFilename(const std::string& path) override {
         calls.push_back("ZipFilename " + path);
         current_ = path;
@@ -67,7 +81,11 @@ class ScriptedArchiver : public BatchArchiver {
         cancel_ = false;
         written_ = 0;
         ArchiveScript& script = scripts[current_];
+        runPatterns.push_back(patterns);
+        patterns.clear();  // the component uses them up
         progress_(ProgressType::ByteTotalKnown, "", script.total);
+        for (const std::string& path : conflicts[current_])
+            conflictAnswers.push_back(conflict_ ? conflict_(path) : ConflictPolicy::Skip);
         for (int i = 0; i < script.callbacks && !cancel_; ++i) {
             if (script.atCallback)
                 script.atCallback(i);
@@ -94,6 +112,7 @@ class ScriptedArchiver : public BatchArchiver {
     Toolkit& toolkit_;
     ProgressHandler progress_;
     ReportHandler report_;
+    ConflictHandler conflict_;
     std::string current_;
     std::vector<ZipDirEntry> none_;
     bool cancel_ = false;

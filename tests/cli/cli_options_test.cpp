@@ -96,7 +96,7 @@ TEST(CliOptions, BatchOptionsInEverySpelling) {
     EXPECT_TRUE(s.quiet);
     EXPECT_EQ(s.layout, TargetLayout::Base);
     EXPECT_TRUE(s.folderNames);
-    EXPECT_FALSE(s.overwrite);
+    EXPECT_EQ(s.conflict, ConflictPolicy::Skip);
 
     CliParse longForms =
         parseCommandLine({"--recurse", "--dest=out", "--password=a=b", "--no-folder-names",
@@ -108,7 +108,7 @@ TEST(CliOptions, BatchOptionsInEverySpelling) {
     EXPECT_EQ(l.dest, "out");
     EXPECT_EQ(l.password, "a=b");
     EXPECT_FALSE(l.folderNames);
-    EXPECT_TRUE(l.overwrite);
+    EXPECT_EQ(l.conflict, ConflictPolicy::Overwrite);
     EXPECT_EQ(l.layout, TargetLayout::PerArchive);
 }
 
@@ -118,7 +118,7 @@ TEST(CliOptions, DefaultsMatchTheWizardsFirstPage) {
     EXPECT_FALSE(parse.options.recurse);
     EXPECT_EQ(parse.options.layout, TargetLayout::PerArchive);
     EXPECT_TRUE(parse.options.folderNames);
-    EXPECT_FALSE(parse.options.overwrite);
+    EXPECT_EQ(parse.options.conflict, ConflictPolicy::Skip);
     EXPECT_FALSE(parse.options.passwordGiven);
     EXPECT_TRUE(parse.options.dest.empty());
 }
@@ -130,7 +130,7 @@ TEST(CliOptions, ValuesThatLookLikeOptionsAreValues) {
     EXPECT_EQ(parse.options.source, "-r");
     EXPECT_EQ(parse.options.password, "--overwrite");
     EXPECT_FALSE(parse.options.recurse);
-    EXPECT_FALSE(parse.options.overwrite);
+    EXPECT_EQ(parse.options.conflict, ConflictPolicy::Skip);
 }
 
 // The usual option forms all reach the same options; sources keep the

@@ -197,10 +197,23 @@ TEST_F(ProgramTest, SigtermCancelsTheArchiveLeavesNoTemporaryFilesAndExits143) {
         ::_exit(127);
     }
     // Wait until the engine has started writing, then ask the program to end.
+    // A file being written has no name yet (or a temporary one): the program
+    // holds it open below out/big.
+    const std::string inProgress = out + "/big/";
+    auto holdsAFileIn = [&]() {
+        std::error_code error;
+        for (const auto& item :
+             fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+            std::error_code linkError;
+            const std::string target = fs::read_symlink(item.path(), linkError).string();
+            if (!linkError && target.rfind(inProgress, 0) == 0)
+                return true;
+        }
+        return false;
+    };
     bool writing = false;
     for (int i = 0; i < 3000 && !writing; ++i) {
-        std::error_code error;
-        writing = fs::exists(out + "/big", error) && !fs::is_empty(out + "/big", error);
+        writing = holdsAFileIn();
         if (!writing)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -30,6 +30,9 @@ int32_t recordCallback(UnpackerCallbackRecord* record) {
     if (state->run->onCallback) {
         state->run->onCallback(c);
     }
+    if (record->Action == UNPACKER_ACTION_CONFLICT && state->run->onConflict) {
+        record->Amount = state->run->onConflict(c.text);
+    }
     state->run->callbacks.push_back(c);
     return state->count++ == state->run->stopAtCallback ? -1 : 0;
 }
@@ -43,10 +46,16 @@ int32_t flagWord(bool value) {
 int32_t JobRun::run() {
     callbacks.clear();
     CallbackState state{this};
-    std::vector<UnpackerPatternRecord> records(patterns.size());
+    std::vector<UnpackerPatternRecord> records(patterns.size() + excludes.size());
     for (size_t i = 0; i < patterns.size(); ++i) {
         records[i] = UnpackerPatternRecord{};
         records[i].Pattern = patterns[i].c_str();
+    }
+    for (size_t i = 0; i < excludes.size(); ++i) {
+        UnpackerPatternRecord& record = records[patterns.size() + i];
+        record = UnpackerPatternRecord{};
+        record.Pattern = excludes[i].c_str();
+        record.Reserved[0] = UNPACKER_PATTERN_EXCLUDE;
     }
     UnpackerJob job{};
     job.Head.CallerObject = &state;
@@ -58,11 +67,13 @@ int32_t JobRun::run() {
     job.Head.AlwaysSetFlag = -1;
     job.Head.VerboseFlag = flagWord(verbose);
     job.NameEncoding = nameEncoding;
+    job.ConflictPolicy = conflictPolicy;
+    job.FilterFlags = filterFlags;
     job.Head.UpdateFlag = flagWord(update);
     job.Head.FreshenFlag = flagWord(freshen);
     job.Head.DirNamesFlag = flagWord(dirNames);
     job.Head.OverwriteFlag = flagWord(overwrite);
-    job.Head.PatternCount = static_cast<int32_t>(patterns.size());
+    job.Head.PatternCount = static_cast<int32_t>(records.size());
     job.Head.ArchiveNameText = archive.c_str();
     job.PatternRecords = records.empty() ? nullptr : records.data();
     job.EndMarker = UNPACKER_END_MARKER;

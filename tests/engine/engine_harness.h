@@ -32,7 +32,13 @@ struct JobRun {
     bool freshen = false;
     bool dirNames = true;
     bool overwrite = false;
-    int32_t nameEncoding = 0;    // the job's NameEncoding word: 0 guesses
+    int32_t nameEncoding = 0;           // the job's NameEncoding word: 0 guesses
+    int32_t conflictPolicy = 0;         // the job's ConflictPolicy word: 0 as the flags say
+    int32_t filterFlags = 0;            // the job's FilterFlags word
+    std::vector<std::string> excludes;  // pattern records marked as excludes
+    // Answers the conflict action (7) for the entry's path; unset: the
+    // record's Amount goes back as the engine filled it in.
+    std::function<int64_t(const std::string&)> onConflict;
     int stopAtCallback = -1;     // answer -1 to the n-th callback (from 0)
     bool passwordLength = true;  // give the password's length (else: zero-terminated only)
     std::function<void(const Callback&)> onCallback;  // sees each callback as it comes

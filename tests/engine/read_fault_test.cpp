@@ -152,9 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
 // which run at most 32 entries ahead of the reports, cannot have read all
 // 48 entries before it. Whatever else the timing, the archive ends cleanly.
 TEST_F(EngineTest, ArchiveTruncatedWhileTheEngineRunsGivesAReadError) {
+    // More entries than the engine decodes ahead of the first commit, so the
+    // truncation always meets entries still to be read.
+    constexpr int kEntries = 96;
     std::vector<ZipItem> items;
-    for (int i = 0; i < 48; ++i) {
-        items.push_back(entry("f" + std::to_string(i), randomData(512 * 1024, 100 + i)));
+    for (int i = 0; i < kEntries; ++i) {
+        items.push_back(entry("f" + std::to_string(i), randomData(256 * 1024, 100 + i)));
     }
     fs::path archive = root_ / "race.zip";
     writeFile(archive, buildZip(items));
@@ -190,13 +193,13 @@ TEST_F(EngineTest, ArchiveTruncatedWhileTheEngineRunsGivesAReadError) {
     ASSERT_FALSE(job.callbacks.empty());
     EXPECT_EQ(job.callbacks.back().action, 3);
     EXPECT_TRUE(temporaryFiles(".").empty());
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         fs::path path = "f" + std::to_string(i);
         if (fs::exists(path)) {
             EXPECT_EQ(readFile(path) == items[i].data, true) << path;
         }
     }
-    EXPECT_LT(job.result, 48);
+    EXPECT_LT(job.result, kEntries);
     EXPECT_TRUE(job.hasCode(kUnreadable)) << job.messages();
     EXPECT_NE(job.messages().find("Größe oder Änderungszeit"), std::string::npos) << job.messages();
 }

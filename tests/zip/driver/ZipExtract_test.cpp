@@ -131,6 +131,110 @@ TEST_P(LayoutTest, VersionChoosesTheLayoutAndPatternsArriveInOrder) {
     }
 }
 
+struct ConflictRow {
+    ExtrConflictOpts policy;
+    ExtrOpts options;
+    // Expected: the policy word, the overwrite and update flag words.
+    std::int32_t word, overwrite, update;
+};
+
+// The policy travels in its own word; the flags follow it for engines that
+// read only them, and without a policy they stay as the options say.
+TEST_F(ExtractTest, ConflictPolicyFilterAndExcludesReachTheCompactJob) {
+    using C = ExtrConflictOpts;
+    const std::vector<ConflictRow> rows = {
+        {C::ConflictByOptions, {Opt::ExtrOverWrite}, 0, -1, 0},
+        {C::ConflictSkip, {Opt::ExtrOverWrite}, 1, 0, 0},
+        {C::ConflictOverwrite, {}, 2, -1, 0},
+        {C::ConflictRename, {Opt::ExtrOverWrite}, 3, 0, 0},
+        {C::ConflictRenameExisting, {}, 4, 0, 0},
+        {C::ConflictNewer, {Opt::ExtrFreshen}, 5, 0, -1},
+        {C::ConflictAsk, {Opt::ExtrUpdate}, 6, 0, 0},
+    };
+    for (const ConflictRow& row : rows) {
+        SCOPED_TRACE(row.word);
+        archiver.SetExtrConflict(row.policy);
+        archiver.SetExtrOptions(row.options);
+        archiver.RunExtraction();
+        EXPECT_EQ(WordAt(offsetof(UnpackerJob, ConflictPolicy)), row.word);
+        EXPECT_EQ(control.head.OverwriteFlag, row.overwrite);
+        EXPECT_EQ(control.head.UpdateFlag, row.update);
+        EXPECT_EQ(control.head.FreshenFlag, 0 - (row.options.Contains(Opt::ExtrFreshen) &&
+                                                 row.policy == C::ConflictByOptions));
+        EXPECT_EQ(WordAt(offsetof(UnpackerJob, FilterFlags)), 0);
+    }
+    archiver.SetExtrSkipJunk(true);
+    archiver.SetFSpecArgs({"*.txt", "docs/*"});
+    archiver.SetFExcludeSpecArgs({"tmp/*"});
+    archiver.RunExtraction();
+    EXPECT_EQ(WordAt(offsetof(UnpackerJob, FilterFlags)), UNPACKER_FILTER_SKIP_JUNK);
+    EXPECT_EQ(control.patterns, (std::vector<std::string>{"*.txt", "docs/*", "tmp/*"}));
+    EXPECT_EQ(control.patternKinds,
+              (std::vector<std::int32_t>{UNPACKER_PATTERN_INCLUDE, UNPACKER_PATTERN_INCLUDE,
+                                         UNPACKER_PATTERN_EXCLUDE}));
+    // The excludes stay for the next run; the includes were used up.
+    archiver.RunExtraction();
+    EXPECT_EQ(control.patterns, std::vector<std::string>{"tmp/*"});
+}
+
+TEST_F(ExtractTest, ExcludesAreRefusedByAnEngineOfTheLongLayout) {
+    control.version = 151;
+    archiver.SetFExcludeSpecArgs({"*.tmp"});
+    archiver.RunExtraction();
+    EXPECT_EQ(control.calls, 0);
+    EXPECT_EQ(archiver.LastErrorCode(), ZipMessage::UnpackerFatal);
+}
+
+struct AnswerRow {
+    bool handler;
+    ExtrConflictOpts answer;
+    std::int64_t expected;
+};
+
+// The conflict action is answered in the record's Amount; only a decision
+// about the file counts, and without a handler the file is kept.
+TEST_F(ExtractTest, ConflictActionIsAnsweredByOnConflict) {
+    using C = ExtrConflictOpts;
+    const std::vector<AnswerRow> rows = {
+        {false, C::ConflictSkip, 1},  {true, C::ConflictOverwrite, 2},
+        {true, C::ConflictRename, 3}, {true, C::ConflictRenameExisting, 4},
+        {true, C::ConflictNewer, 5},  {true, C::ConflictSkip, 1},
+        {true, C::ConflictAsk, 1},    {true, C::ConflictByOptions, 1},
+    };
+    control.script = {
+        {UNPACKER_ACTION_CONFLICT, 0, 1, "docs/a.txt"},
+        {UNPACKER_ACTION_MESSAGE, 46, 0, "docs/a.txt: Datei existiert; umbenannt in \"a (2).txt\""},
+        {UNPACKER_ACTION_MESSAGE, 47, 0, "b: Vorhandene Datei umbenannt in \"b (2)\""},
+        {UNPACKER_ACTION_MESSAGE, 40, 0, "c: Datei existiert und wurde behalten"}};
+    std::vector<ReportSeverity> severities;
+    archiver.OnReport = [&](TZipArchiver&, const ZipReport& report) {
+        severities.push_back(report.severity);
+    };
+    for (const AnswerRow& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.answer));
+        std::vector<std::string> asked;
+        archiver.OnConflict = nullptr;
+        if (row.handler)
+            archiver.OnConflict = [&](TZipArchiver& sender, const std::string& name) {
+                EXPECT_EQ(&sender, &archiver);
+                asked.push_back(name);
+                return row.answer;
+            };
+        archiver.SetExtrConflict(C::ConflictAsk);
+        severities.clear();
+        archiver.RunExtraction();
+        ASSERT_EQ(control.amountsBack.size(), 4u);
+        EXPECT_EQ(control.amountsBack[0], row.expected);
+        EXPECT_EQ(control.answers, (std::vector<std::int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ(asked, row.handler ? std::vector<std::string>{"docs/a.txt"}
+                                     : std::vector<std::string>{});
+        // A renamed file is a notice, a kept one a warning.
+        EXPECT_EQ(severities,
+                  (std::vector<ReportSeverity>{ReportSeverity::Info, ReportSeverity::Info,
+                                               ReportSeverity::Warning}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, LayoutTest, ::testing::Values(151, 152),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 

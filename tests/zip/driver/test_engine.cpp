@@ -30,12 +30,15 @@ TestEngineControl* Control() {
     control.archiveExisted = head.ArchiveNameText && access(head.ArchiveNameText, F_OK) == 0;
     control.password = head.PasswordText ? head.PasswordText : "";
     control.patterns.clear();
+    control.patternKinds.clear();
     if (control.compactLayout) {
         const auto& compact = *static_cast<const UnpackerJob*>(job);
         control.endMarker = compact.EndMarker;
         control.patternRecordsNull = compact.PatternRecords == nullptr;
-        for (std::int32_t i = 0; i < head.PatternCount; ++i)
+        for (std::int32_t i = 0; i < head.PatternCount; ++i) {
             control.patterns.push_back(compact.PatternRecords[i].Pattern);
+            control.patternKinds.push_back(compact.PatternRecords[i].Reserved[0]);
+        }
     } else {
         const auto& old = *static_cast<const UnpackerJobLong*>(job);
         control.endMarker = old.EndMarker;
@@ -49,6 +52,7 @@ TestEngineControl* Control() {
 
 [[maybe_unused]] void PlayScript(TestEngineControl& control, const UnpackerJobHead& head) {
     control.answers.clear();
+    control.amountsBack.clear();
     for (const TestEngineCallback& step : control.script) {
         UnpackerCallbackRecord record{};
         record.CallerObject = head.CallerObject;
@@ -62,6 +66,7 @@ TestEngineControl* Control() {
             std::strncpy(record.MessageText, step.text.c_str(), sizeof record.MessageText - 1);
         const std::int32_t answer = head.CallbackAddress(&record);
         control.answers.push_back(answer);
+        control.amountsBack.push_back(record.Amount);
         if (answer != 0)
             break;
     }

@@ -38,6 +38,8 @@ struct TestEngineControl {
     bool archiveExisted = false;
     std::string password;
     std::vector<std::string> patterns;
+    std::vector<std::int32_t> patternKinds;  // Reserved[0] of each compact pattern record
     std::string currentFolder;
-    std::vector<std::int32_t> answers;  // what the callback answered, in order
+    std::vector<std::int32_t> answers;      // what the callback answered, in order
+    std::vector<std::int64_t> amountsBack;  // each record's Amount after the callback
 };
