@@ -34,7 +34,8 @@ void mark(QPixmap& picture, const QPointF* points, int count, bool separate) {
 
 QIcon stateIcon(ArchiveState state) {
     switch (state) {
-        case ArchiveState::Unpacked: {
+        case ArchiveState::Unpacked:
+        case ArchiveState::Tested: {
             QPixmap p = disc(QColor(46, 139, 87));
             const QPointF tick[] = {{3.8, 7.2}, {6.0, 9.6}, {10.2, 4.6}};
             mark(p, tick, 3, false);
@@ -50,6 +51,12 @@ QIcon stateIcon(ArchiveState state) {
             QPixmap p = disc(QColor(190, 40, 40));
             const QPointF cross[] = {{4.5, 4.5}, {9.5, 9.5}, {9.5, 4.5}, {4.5, 9.5}};
             mark(p, cross, 4, true);
+            return QIcon(p);
+        }
+        case ArchiveState::AlreadyDone: {
+            QPixmap p = disc(QColor(70, 120, 170));
+            const QPointF tick[] = {{3.8, 7.2}, {6.0, 9.6}, {10.2, 4.6}};
+            mark(p, tick, 3, false);
             return QIcon(p);
         }
         case ArchiveState::Skipped:

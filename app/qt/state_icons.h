@@ -5,6 +5,7 @@
 
 #include "batch/batch_result.h"
 
-// A green tick for unpacked, an amber "!" for warnings, a red cross for
-// failed, a gray dash for skipped and stopped.
+// A green tick for unpacked and tested, a blue tick for unpacked already,
+// an amber "!" for warnings, a red cross for failed, a gray dash for
+// skipped and stopped.
 QIcon stateIcon(ArchiveState state);

@@ -512,3 +512,62 @@ TEST(WiredPreview, SmartLayoutShowsEachArchivesFinalFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "Fragen" over a real archive: the engine meets the existing file, the
+// batch core asks, conflictdialog answers, and the answer is what is on disk.
+TEST(WiredConflict, AskPolicyIsAnsweredInConflictdialog) {
+    TempFolder temp{"ravelbox-wiredconflict"};
+    setenv("RAVELBOX_USER_SETTINGS", (temp / "user.ini").c_str(), 1);
+    temp.folder("src");
+    const std::string make = "cd '" + (temp / "src") +
+                             "' && python3 -c \"import zipfile\n"
+                             "with zipfile.ZipFile('a.zip', 'w') as z:\n"
+                             "    z.writestr('inhalt.txt', 'neu')\"";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    struct Case {
+        const char* button;
+        std::string kept;     // inhalt.txt afterwards
+        std::string renamed;  // inhalt (2).txt afterwards, empty: not there
+    };
+    for (const Case& c : {Case{"conflictrename", "alt", "neu"}, Case{"conflictyes", "neu", ""},
+                          Case{"conflictno", "alt", ""}}) {
+        fs::remove_all(temp / "out");
+        temp.file("out/a/inhalt.txt", "alt");
+        std::unique_ptr<Tmainform> form = CreateWizardWindow();
+        form->show();
+        WizardOptions ask;
+        ask.conflict = ConflictPolicy::Ask;
+        form->model().setOptions(ask);
+        QStringList questions;
+        form->extras().dialogs().runDialog = [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.objectName(), "conflictdialog");
+            questions << dialog.findChild<QLabel*>(QStringLiteral("conflicttext"))->text();
+            dialog.findChild<QPushButton*>(QLatin1String(c.button))->click();
+            return dialog.result();
+        };
+        form->findChild<QLineEdit*>(QStringLiteral("edbordner"))
+            ->setText(QString::fromStdString(temp / "src"));
+        auto* weiter = form->findChild<QPushButton*>(QStringLiteral("weiterbtn"));
+        weiter->click();
+        weiter->click();
+        form->findChild<QLineEdit*>(QStringLiteral("ebedir"))
+            ->setText(QString::fromStdString(temp / "out"));
+        weiter->click();
+        ASSERT_EQ(questions.size(), 1) << c.button;
+        EXPECT_TRUE(questions[0].contains("inhalt.txt")) << questions[0].toStdString();
+        EXPECT_EQ(fileText(temp / "out/a/inhalt.txt"), c.kept) << c.button;
+        EXPECT_EQ(fs::exists(temp / "out/a/inhalt (2).txt"), !c.renamed.empty()) << c.button;
+        if (!c.renamed.empty()) {
+            EXPECT_EQ(fileText(temp / "out/a/inhalt (2).txt"), c.renamed);
+        }
+    }
+}
+
+}  // namespace
