@@ -397,6 +397,8 @@ void WizardModel::closingText(const std::string& base, bool broken) {
     } else if (broken) {
         s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
         s_.closingText = wt::kBrokenText;
+    } else if (r.testOnly) {
+        s_.closingText = testClosingText(r, failed);
     } else if (failed > 0) {
         s_.closingText = "Beim Entpacken sind Fehler aufgetreten: " + std::to_string(failed) +
                          " von " + std::to_string(r.archives.size()) +

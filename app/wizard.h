@@ -221,6 +221,7 @@ class WizardModel {
     void archiveStarting(int number, const ArchiveResult& archive);
     void closeRun(const std::string& base, bool broken);
     void closingText(const std::string& base, bool broken);
+    static std::string testClosingText(const BatchResult& result, int failed);
     void fillResultList();
     void updateByteLabel();
     void progressChanged(bool force);

@@ -156,6 +156,15 @@ void WizardModel::wipePasswords() {
     runSettings_.passwords.shrink_to_fit();
 }
 
+// A run with "Nur testen" wrote nothing, so it speaks of checking.
+std::string WizardModel::testClosingText(const BatchResult& result, int failed) {
+    const std::string all = std::to_string(result.archives.size());
+    if (failed > 0)
+        return "Beim Prüfen sind Fehler aufgetreten: " + std::to_string(failed) + " von " + all +
+               " Zip-Dateien sind fehlerhaft. Es wurde nichts geschrieben.";
+    return "Alle " + all + " Zip-Dateien sind fehlerfrei. Es wurde nichts geschrieben.";
+}
+
 // ---- Paced redraws ----
 
 // During a run the state follows every callback, but the window is redrawn

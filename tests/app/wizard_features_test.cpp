@@ -416,3 +416,26 @@ TEST_F(FeaturesTest, RedrawsArePacedDuringARunButStateFollowsEveryEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeaturesTest, TestOnlyRunSpeaksOfCheckingNotOfUnpacking) {
+    walkToOptions({"a.zip", "b.zip"});
+    WizardOptions test;
+    test.testOnly = true;
+    model->setOptions(test);
+    model->setBaseFolder(path("out"));
+    model->weiterbtnClick();
+    EXPECT_EQ(s().closingText, "Alle 2 Zip-Dateien sind fehlerfrei. Es wurde nichts geschrieben.");
+    EXPECT_FALSE(fs::exists(root / "out"));
+
+    model->zurueckbtnClick();
+    archiver.failingArchives = {path("src/b.zip")};
+    walkToOptions({"a.zip", "b.zip"});
+    model->weiterbtnClick();
+    EXPECT_EQ(s().closingText,
+              "Beim Prüfen sind Fehler aufgetreten: 1 von 2 Zip-Dateien sind fehlerhaft. Es wurde "
+              "nichts geschrieben.");
+}
+
+}  // namespace
