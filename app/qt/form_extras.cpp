@@ -72,11 +72,8 @@ std::vector<std::string> localPaths(const QMimeData* data) {
 
 }  // namespace
 
-FormExtras::FormExtras(QWidget& form, WizardModel& model, const std::string& program)
-    : form_(form),
-      model_(model),
-      dialogs_(&form),
-      memory_(std::make_unique<SettingsMemory>(program)) {
+FormExtras::FormExtras(QWidget& form, const std::string& program)
+    : form_(form), dialogs_(&form), memory_(std::make_unique<SettingsMemory>(program)) {
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     buildFilesPage();
     buildOptionsPage();
@@ -84,15 +81,21 @@ FormExtras::FormExtras(QWidget& form, WizardModel& model, const std::string& pro
     buildDonePage();
     buildHistory(source_, "edbordner", "edbordnerhistory");
     buildHistory(base_, "ebedir", "ebedirhistory");
+}
+
+void FormExtras::attach(WizardModel& model) {
+    model_ = &model;
     form_.setAcceptDrops(true);
     form_.installEventFilter(this);
-    model_.setDialogs(&dialogs_);
-    model_.setMemory(memory_.get());
+    model_->setDialogs(&dialogs_);
+    model_->setMemory(memory_.get());
 }
 
 FormExtras::~FormExtras() {
-    model_.setDialogs(nullptr);
-    model_.setMemory(nullptr);
+    if (model_ != nullptr) {
+        model_->setDialogs(nullptr);
+        model_->setMemory(nullptr);
+    }
 }
 
 QWidget* FormExtras::page(const char* name) const {
@@ -127,7 +130,7 @@ void FormExtras::buildOptionsPage() {
     advancedbtn = button(options, "advancedbtn", tr("Erweitert…"), QRect(8, 246, 120, 25));
     previewbtn = button(options, "previewbtn", tr("Vorschau…"), QRect(136, 246, 120, 25));
     connect(advancedbtn, &QPushButton::clicked, this, [this] { advancedbtnClick(); });
-    connect(previewbtn, &QPushButton::clicked, this, [this] { model_.previewbtnClick(); });
+    connect(previewbtn, &QPushButton::clicked, this, [this] { model_->previewbtnClick(); });
 }
 
 void FormExtras::buildStatusPage() {
@@ -186,13 +189,13 @@ void FormExtras::refresh(const WizardState& s) {
 }
 
 void FormExtras::advancedbtnClick() {
-    AdvancedDialog dialog(model_.state().options, &form_);
+    AdvancedDialog dialog(model_->state().options, &form_);
     if (dialogs_.show(dialog) == QDialog::Accepted)
-        model_.setOptions(dialog.options());
+        model_->setOptions(dialog.options());
 }
 
 void FormExtras::opentargetbtnClick() {
-    const std::string& folder = model_.state().targetFolder;
+    const std::string& folder = model_->state().targetFolder;
     if (folder.empty())
         return;
     // Through the desktop's file manager, never a shell.
@@ -203,11 +206,11 @@ void FormExtras::opentargetbtnClick() {
 
 // Folders and archives dropped on the window, on page 0.
 bool FormExtras::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &form_)
+    if (watched != &form_ || model_ == nullptr)
         return false;
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
         auto* drag = static_cast<QDropEvent*>(event);
-        const WizardState& s = model_.state();
+        const WizardState& s = model_->state();
         if (s.page == WizardModel::kFolderPage && !s.running &&
             !localPaths(drag->mimeData()).empty()) {
             drag->acceptProposedAction();
@@ -217,7 +220,7 @@ bool FormExtras::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (model_.openPaths(localPaths(drop->mimeData()))) {
+        if (model_->openPaths(localPaths(drop->mimeData()))) {
             drop->acceptProposedAction();
             return true;
         }

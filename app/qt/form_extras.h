@@ -27,8 +27,12 @@ class QWidget;
 class FormExtras : public QObject {
     Q_OBJECT
   public:
-    // `program` names the per-user key the choices are kept under.
-    FormExtras(QWidget& form, WizardModel& model, const std::string& program);
+    // Builds the controls on the form's pages (before the window's layout
+    // is scaled, so they scale with it); `program` names the per-user key
+    // the choices are kept under.
+    FormExtras(QWidget& form, const std::string& program);
+    // Connects them to the model and gives it the dialogs and the memory.
+    void attach(WizardModel& model);
     ~FormExtras() override;
 
     void refresh(const WizardState& s);
@@ -61,7 +65,7 @@ class FormExtras : public QObject {
     void opentargetbtnClick();
 
     QWidget& form_;
-    WizardModel& model_;
+    WizardModel* model_ = nullptr;
     QtWizardDialogs dialogs_;
     std::unique_ptr<WizardMemory> memory_;
 

@@ -181,11 +181,14 @@ Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about
     setFixedSize(kClientWidth, kClientHeight);
     move(kDesignedLeft, kDesignedTop);
     buildBands();
+    // The added controls are built with the specified ones, so whatever is
+    // done to the window's layout afterwards is done to them too.
+    extras_ = std::make_unique<FormExtras>(*this, toolkit.applicationTitle());
     zipnameMeasure_.setFont(zipnamelabel->font());
     model_ = std::make_unique<WizardModel>(toolkit, archiver, about, zipnameMeasure_);
     model_->setView(this);
     connectInput();
-    extras_ = std::make_unique<FormExtras>(*this, *model_, toolkit.applicationTitle());
+    extras_->attach(*model_);
     model_->FormCreate();
 }
 
