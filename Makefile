@@ -52,6 +52,7 @@ bench-build: deps
 
 bench: bench-build
 	bash bench/run.sh build-bench
+	bash bench/wizard_bench.sh build-bench
 
 # Builds the libFuzzer targets; running them is up to the developer.
 fuzz: deps

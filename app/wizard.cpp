@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 
+#include "app/archive_entries.h"
 #include "support/cdialog.h"
 #include "support/cfile.h"
 
@@ -24,6 +25,14 @@ class WizardModel::RunObserver : public BatchObserver {
     }
     bool stopRequested() override { return model_.s_.extractcancelled; }
     bool cancelRequested() override { return model_.quitAfterRun_; }
+    std::optional<std::string> passwordRequested(const ArchiveResult& archive,
+                                                 int attempt) override {
+        return model_.passwordRequested(archive, attempt);
+    }
+    ConflictAnswer conflictQuestion(const ArchiveResult& archive,
+                                    const std::string& path) override {
+        return model_.conflictQuestion(archive, path);
+    }
 
   private:
     WizardModel& model_;
@@ -123,6 +132,8 @@ void WizardModel::leaveFolderPage() {
     showfiles();
     s_.listedFolder = trailingbackslash(s_.sourceFolder, true);
     s_.backButton.enabled = true;
+    rememberFolder(s_.sourceHistory, s_.sourceFolder);
+    remember();
 }
 
 void WizardModel::leaveFilesPage() {
@@ -141,6 +152,8 @@ void WizardModel::startRun() {
     s_.backButton.enabled = false;
     s_.nextButton.enabled = false;
     s_.cancelButton.enabled = false;
+    rememberFolder(s_.baseHistory, runBaseFolder());
+    remember();
     pWeiter();
     // The title band names the run while it is on screen.
     pCaptionUpdate();
@@ -182,6 +195,7 @@ void WizardModel::restart() {
     s_.archiveProgress.position = 0;
     s_.archiveCounter = wt::Label3Start;
     s_.byteCounter = wt::Label7Start;
+    s_.rateText.clear();
     // Page 0 looks as it does at start.
     s_.backButton.enabled = false;
     s_.cancelButton.enabled = true;
@@ -195,6 +209,8 @@ void WizardModel::cancelbtnClick() {
 // ---- User input ----
 
 void WizardModel::setSourceFolder(const std::string& text) {
+    if (text != s_.sourceFolder)
+        preselected_.clear();  // typed anew: every archive of the new folder
     s_.sourceFolder = text;
 }
 void WizardModel::setBaseFolder(const std::string& text) {
@@ -206,18 +222,29 @@ void WizardModel::setIncludeSubfolders(bool ticked) {
 void WizardModel::setUseFolderNames(bool ticked) {
     s_.useFolderNames = ticked;
 }
+// CheckBox3 and the policy chosen under "Erweitert…" are one setting:
+// ticked is Overwrite; unticking it from Overwrite goes back to Skip.
 void WizardModel::setOverwrite(bool ticked) {
     s_.overwrite = ticked;
+    if (ticked)
+        s_.options.conflict = ConflictPolicy::Overwrite;
+    else if (s_.options.conflict == ConflictPolicy::Overwrite)
+        s_.options.conflict = ConflictPolicy::Skip;
+    remember();
 }
 
 void WizardModel::setTargetLayout(int index) {
-    if (index == 0 || index == 1)
+    if (index >= 0 && index <= 2 && index != s_.targetLayout) {
         s_.targetLayout = index;
+        remember();
+    }
 }
 
 void WizardModel::setTick(std::size_t entry, bool ticked) {
     if (entry < s_.archives.size())
         s_.archives[entry].ticked = ticked;
+    updateSelection();
+    changed();
 }
 
 // ---- Archive list ----
@@ -228,7 +255,9 @@ void WizardModel::showfiles() {
     s_.archives.clear();
     items_ = listBatchItems(s_.sourceFolder, s_.includeSubfolders);
     for (const BatchItem& item : items_)
-        s_.archives.push_back(ArchiveEntry{item.name, true});
+        s_.archives.push_back(archiveEntry(s_.sourceFolder, item, preselected_));
+    preselected_.clear();
+    updateSelection();
 }
 
 int WizardModel::howmanyselected() const {
@@ -243,18 +272,21 @@ int WizardModel::getfcount() const {
 void WizardModel::markallbtnclick() {
     for (ArchiveEntry& entry : s_.archives)
         entry.ticked = true;
+    updateSelection();
     changed();
 }
 
 void WizardModel::nomarkbtnclick() {
     for (ArchiveEntry& entry : s_.archives)
         entry.ticked = false;
+    updateSelection();
     changed();
 }
 
 void WizardModel::markinvertbtnclick() {
     for (ArchiveEntry& entry : s_.archives)
         entry.ticked = !entry.ticked;
+    updateSelection();
     changed();
 }
 
@@ -286,9 +318,12 @@ BatchSettings WizardModel::runSettings() const {
     BatchSettings settings;
     settings.sourceFolder = s_.listedFolder;
     settings.baseFolder = runBaseFolder();
-    settings.layout = s_.targetLayout == 1 ? TargetLayout::PerArchive : TargetLayout::Base;
+    static constexpr TargetLayout kLayouts[] = {TargetLayout::Base, TargetLayout::PerArchive,
+                                                TargetLayout::Smart};
+    settings.layout = kLayouts[s_.targetLayout];
     settings.folderNames = s_.useFolderNames;
-    settings.conflict = s_.overwrite ? ConflictPolicy::Overwrite : ConflictPolicy::Skip;
+    applyOptions(s_.options, settings);
+    settings.askPassword = dialogs_ != nullptr;
     return settings;
 }
 
@@ -320,15 +355,20 @@ void WizardModel::extract() {
     try {
         s_.zipcount = getfcount();
         s_.archiveProgress.maximum = s_.zipcount;
+        rate_.start(now(), s_.zipcount);
+        throttle_.reset();
+        s_.rateText = rate_.text(now());
         changed();
         RunObserver observer(*this);
         BatchExtractor extractor(archiver_, observer);
-        lastResult_ = extractor.run(runSettings(), tickedItems());
+        runSettings_ = runSettings();
+        lastResult_ = extractor.run(runSettings_, tickedItems());
     } catch (const std::exception& error) {
         escaped = error.what();
     } catch (...) {
         escaped = wt::kUnknownRunError;
     }
+    wipePasswords();
     closeRun(base, !escaped.empty());
     if (!escaped.empty())
         toolkit_.showMessage(escaped);
@@ -339,7 +379,8 @@ void WizardModel::archiveStarting(int number, const ArchiveResult& archive) {
                                           {std::to_string(number), std::to_string(s_.zipcount)});
     s_.archiveName = shortenpath(archive.name, zipnameMeasure_, kZipnameWidth);
     s_.archiveProgress.position = std::min<std::int64_t>(number, s_.archiveProgress.maximum);
-    changed();
+    rate_.archiveStarting(number);
+    progressChanged(number == 1);
 }
 
 void WizardModel::closeRun(const std::string& base, bool broken) {
@@ -350,6 +391,8 @@ void WizardModel::closeRun(const std::string& base, bool broken) {
     closingText(base, broken);
     fillResultList();
     s_.saveReportButton.enabled = !lastResult_.archives.empty();
+    s_.targetFolder = direxists(base) ? trailingbackslash(base, true) : std::string();
+    s_.rateText = rate_.text(now());
     pWeiter();
     s_.running = false;
     changed();
@@ -370,6 +413,8 @@ void WizardModel::closingText(const std::string& base, bool broken) {
     } else if (broken) {
         s_.pageCaptions[kDonePage] = wt::kStoppedCaption;
         s_.closingText = wt::kBrokenText;
+    } else if (r.testOnly) {
+        s_.closingText = testClosingText(r, failed);
     } else if (failed > 0) {
         s_.closingText = translation::fill(
             wt::kFailedText, {std::to_string(failed), std::to_string(r.archives.size()), target});
@@ -389,7 +434,7 @@ void WizardModel::fillResultList() {
         details = details.substr(details.find("\n\n") + 2);  // the archive's own block
         s_.results.push_back(ResultRow{archive.name, stateText(archive.state),
                                        archiveCounts(archive), archive.firstReason(), details,
-                                       archive.state == ArchiveState::Failed});
+                                       archive.state == ArchiveState::Failed, archive.state});
     }
 }
 
@@ -429,16 +474,18 @@ void WizardModel::Archiver1Progress(ProgressType kind, const std::string& filena
             // Held at the maximum, so the label never shows more than the total.
             bar.position +=
                 std::min(std::max<std::int64_t>(fileSize, 0), bar.maximum - bar.position);
+            rate_.bytesDone(fileSize);
             updateByteLabel();
             break;
         case ProgressType::ByteTotalKnown:
             bar.maximum = std::max<std::int64_t>(fileSize, 0);
             bar.position = 0;
+            rate_.byteTotal(fileSize);
             updateByteLabel();
             break;
         case ProgressType::BatchFinished:
         case ProgressType::FileCountKnown:
             return;
     }
-    changed();
+    progressChanged(false);
 }

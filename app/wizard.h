@@ -6,11 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/about_port.h"
+#include "app/run_rate.h"
 #include "app/shortenpath.h"
+#include "app/wizard_dialogs.h"
+#include "app/wizard_options.h"
 #include "app/wizard_texts.h"
 #include "batch/archive_set.h"
 #include "batch/batch_run.h"
@@ -30,10 +36,15 @@ struct ProgressState {
     std::int64_t position = 0;
 };
 
-// One line of the archive list: the path relative to the source folder.
+// One line of the archive list: the path relative to the source folder
+// (for a set, the part it is read from); `label` is what the list shows
+// ("backup (6 Teile)" for a set), `tooltip` names it with its size.
 struct ArchiveEntry {
     std::string text;
     bool ticked = true;
+    std::string label = text;
+    std::uint64_t size = 0;
+    std::string tooltip;
 };
 
 // One row of page 4's result list: an archive, its state, its counts and
@@ -45,6 +56,7 @@ struct ResultRow {
     std::string reason;
     std::string details;
     bool failed = false;
+    ArchiveState status = ArchiveState::Unpacked;
 };
 
 // Everything the view shows, named by meaning; the view shows each field in
@@ -62,11 +74,16 @@ struct WizardState {
     // Page 1.
     std::string listedFolder;
     std::vector<ArchiveEntry> archives;
+    std::string selectedCounter;  // "12 von 500 markiert, 1,4 GB"
     // Page 2.
     std::string baseFolder;
     int targetLayout = 1;
     bool useFolderNames = true;
-    bool overwrite = false;
+    bool overwrite = false;  // the same as options.conflict == Overwrite
+    WizardOptions options;
+    // The last folders used, newest first.
+    std::vector<std::string> sourceHistory;
+    std::vector<std::string> baseHistory;
     // Page 3.
     std::string archiveCounter = wizardtext::Label3Start;
     std::string archiveName;
@@ -74,6 +91,7 @@ struct WizardState {
     std::string byteCounter = wizardtext::Label7Start;
     std::string fileName;
     ProgressState byteProgress;
+    std::string rateText;  // "37 % · 45,2 MB/s · noch 1:12"
     ButtonState stopButton{wizardtext::ecbtn};
     // A second run inside the first would reset the first one's state, so
     // this button is never shown and extract() refuses to nest.
@@ -82,6 +100,7 @@ struct WizardState {
     std::string closingText;
     std::vector<ResultRow> results;
     ButtonState saveReportButton{wizardtext::savereportbtn, false};
+    std::string targetFolder;  // the last run's base folder, when it exists ("Zielordner öffnen")
     // Bottom band.
     ButtonState infoButton{wizardtext::infobtn, false};
     ButtonState backButton{wizardtext::zurueckbtn, false};
@@ -147,6 +166,32 @@ class WizardModel {
     void setOverwrite(bool ticked);
     void setTargetLayout(int index);
     void setTick(std::size_t entry, bool ticked);
+    void setOptions(const WizardOptions& options);
+
+    // Folders or archives dropped on the window or named on the command
+    // line (relative ones to the current folder): the folder (of the
+    // archives) fills the source folder, and only the named archives are
+    // ticked when the list is built. Taken on page 0 only; false when
+    // nothing was taken.
+    bool openPaths(const std::vector<std::string>& paths);
+
+    // "Vorschau…": where each ticked archive would land.
+    void previewbtnClick();
+
+    // Where the model asks its questions and keeps its choices; both may be
+    // left unset (no questions, nothing remembered). The memory is read at once.
+    void setDialogs(WizardDialogs* dialogs) { dialogs_ = dialogs; }
+    void setMemory(WizardMemory* memory);
+    // Milliseconds of a steady clock, for the progress line and the redraw pace.
+    void setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
+    // The run's questions, as the batch core asks them through its observer.
+    // A password the user wants reused is tried on the rest of the run's
+    // archives too, and wiped with every other one when the run ends.
+    std::optional<std::string> passwordRequested(const ArchiveResult& archive, int attempt);
+    ConflictAnswer conflictQuestion(const ArchiveResult& archive, const std::string& path);
+    // The passwords the run going on tries besides the archive's own answer.
+    const std::vector<std::string>& runPasswords() const { return runSettings_.passwords; }
 
     // The archive list.
     void showfiles();
@@ -180,8 +225,14 @@ class WizardModel {
     void archiveStarting(int number, const ArchiveResult& archive);
     void closeRun(const std::string& base, bool broken);
     void closingText(const std::string& base, bool broken);
+    static std::string testClosingText(const BatchResult& result, int failed);
     void fillResultList();
     void updateByteLabel();
+    void progressChanged(bool force);
+    void updateSelection();
+    void remember();
+    void wipePasswords();
+    std::int64_t now() const;
 
     Toolkit& toolkit_;
     BatchArchiver& archiver_;
@@ -192,4 +243,16 @@ class WizardModel {
     std::vector<BatchItem> items_;  // one per entry of CheckListBox1
     BatchResult lastResult_;
     bool quitAfterRun_ = false;  // the window was closed during the run
+
+    WizardDialogs* dialogs_ = nullptr;
+    WizardMemory* memory_ = nullptr;
+    std::function<std::int64_t()> clock_;
+    std::set<std::string> preselected_;  // archives to tick at the next showfiles
+    BatchSettings runSettings_;          // of the run going on; passwords grow in it
+    RunRate rate_;
+    RefreshThrottle throttle_{kRefreshIntervalMs};
+
+  public:
+    // At most 30 redraws a second while a run goes on.
+    static constexpr std::int64_t kRefreshIntervalMs = 33;
 };

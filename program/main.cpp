@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/qt/qt_language.h"
 #include "app/qt/wizard_window.h"
@@ -51,6 +52,10 @@ int runWizard(int argc, char** argv, Language language) {
     QApplication::setApplicationName(QString::fromLatin1(kTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
     std::unique_ptr<Tmainform> mainform = CreateWizardWindow();
+    // The folders or archives after "--gui", as the desktop entry passes
+    // them (%F); QApplication has taken its own options out of argv by now.
+    if (argc > 2)
+        mainform->model().openPaths(std::vector<std::string>(argv + 2, argv + argc));
     mainform->show();
     return app.exec();
 }

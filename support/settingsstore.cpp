@@ -132,6 +132,16 @@ void SettingsStore::writeInteger(const std::string& name, std::int32_t value) {
     }
 }
 
+void SettingsStore::writeText(const std::string& name, const std::string& value) {
+    if (!key_)
+        throw SettingsWriteError("Kein Schlüssel offen für Wert \"" + name + "\"");
+    key_->file.setValue(QString::fromStdString(name), QString::fromStdString(value));
+    key_->file.sync();
+    if (key_->file.status() != QSettings::NoError) {
+        throw SettingsWriteError("Wert \"" + name + "\" konnte nicht geschrieben werden");
+    }
+}
+
 std::string SettingsStore::filefor(SettingsRoot root) {
     if (root == SettingsRoot::PerUser) {
         std::string moved = environmentvalue("RAVELBOX_USER_SETTINGS");

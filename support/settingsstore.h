@@ -57,6 +57,8 @@ class SettingsStore {
     std::string readText(const std::string& name) const;
     // Throws SettingsWriteError when the value does not reach the file.
     void writeInteger(const std::string& name, std::int32_t value);
+    // Throws SettingsWriteError when the value does not reach the file.
+    void writeText(const std::string& name, const std::string& value);
 
     // The file that holds a root: RAVELBOX_USER_SETTINGS or
     // RAVELBOX_MACHINE_SETTINGS when set, else the XDG locations.

@@ -2,6 +2,241 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>AdvancedDialog</name>
+    <message>
+        <source>Englisch (DOS)</source>
+        <translation>English (DOS)</translation>
+    </message>
+    <message>
+        <source>Westeuropäisch (DOS)</source>
+        <translation>Western European (DOS)</translation>
+    </message>
+    <message>
+        <source>Mitteleuropäisch (DOS)</source>
+        <translation>Central European (DOS)</translation>
+    </message>
+    <message>
+        <source>Kyrillisch (DOS)</source>
+        <translation>Cyrillic (DOS)</translation>
+    </message>
+    <message>
+        <source>Mitteleuropäisch (Windows)</source>
+        <translation>Central European (Windows)</translation>
+    </message>
+    <message>
+        <source>Kyrillisch (Windows)</source>
+        <translation>Cyrillic (Windows)</translation>
+    </message>
+    <message>
+        <source>Westeuropäisch (Windows)</source>
+        <translation>Western European (Windows)</translation>
+    </message>
+    <message>
+        <source>Japanisch</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Chinesisch, vereinfacht</source>
+        <translation>Chinese, simplified</translation>
+    </message>
+    <message>
+        <source>Koreanisch</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>Chinesisch, traditionell</source>
+        <translation>Chinese, traditional</translation>
+    </message>
+    <message>
+        <source>Erweiterte Optionen</source>
+        <translation>Advanced options</translation>
+    </message>
+    <message>
+        <source>Vorhandene behalten</source>
+        <translation>Keep existing files</translation>
+    </message>
+    <message>
+        <source>Überschreiben</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>Neue umbenennen: Name (2).ext</source>
+        <translation>Rename new ones: Name (2).ext</translation>
+    </message>
+    <message>
+        <source>Vorhandene umbenennen</source>
+        <translation>Rename existing ones</translation>
+    </message>
+    <message>
+        <source>Nur durch neuere ersetzen</source>
+        <translation>Replace only by newer ones</translation>
+    </message>
+    <message>
+        <source>Fragen</source>
+        <translation>Ask</translation>
+    </message>
+    <message>
+        <source>Automatisch erkennen</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message>
+        <source>Zip-Dateien nach fehlerfreiem Entpacken in den Papierkorb</source>
+        <translation>Move zip files to the trash once unpacked without errors</translation>
+    </message>
+    <message>
+        <source>Systemdateien auslassen (__MACOSX, .DS_Store, Thumbs.db …)</source>
+        <translation>Leave out system files (__MACOSX, .DS_Store, Thumbs.db …)</translation>
+    </message>
+    <message>
+        <source>Bereits entpackte Zip-Dateien überspringen</source>
+        <translation>Skip zip files unpacked already</translation>
+    </message>
+    <message>
+        <source>Nur testen, nichts schreiben</source>
+        <translation>Only test, write nothing</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Vorhandene &amp;Dateien:</source>
+        <translation>Existing &amp;files:</translation>
+    </message>
+    <message>
+        <source>&amp;Kodierung der Namen:</source>
+        <translation>Name &amp;encoding:</translation>
+    </message>
+    <message>
+        <source>&amp;Verschachtelte Zip-Dateien entpacken, Tiefe:</source>
+        <translation>Unpack &amp;nested zip files, depth:</translation>
+    </message>
+</context>
+<context>
+    <name>ConflictDialog</name>
+    <message>
+        <source>Datei vorhanden</source>
+        <translation>File exists</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ aus „%2“ gibt es schon. Überschreiben?</source>
+        <translation>The file “%1” from “%2” exists already. Overwrite?</translation>
+    </message>
+    <message>
+        <source>&amp;Ja</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Nein</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>&amp;Alle</source>
+        <translation>&amp;All</translation>
+    </message>
+    <message>
+        <source>&amp;Keine</source>
+        <translation>N&amp;one</translation>
+    </message>
+    <message>
+        <source>&amp;Umbenennen</source>
+        <translation>&amp;Rename</translation>
+    </message>
+</context>
+<context>
+    <name>FormExtras</name>
+    <message>
+        <source>BaseDir/Zipname/ nur wenn nötig</source>
+        <translation>BaseDir/Zipname/ only when needed</translation>
+    </message>
+    <message>
+        <source>Ein eigener Ordner nur für Zip-Dateien, die nicht schon genau einen Ordner oder eine Datei enthalten</source>
+        <translation>A folder of its own only for zip files that do not hold exactly one folder or one file already</translation>
+    </message>
+    <message>
+        <source>Erweitert…</source>
+        <translation>Advanced…</translation>
+    </message>
+    <message>
+        <source>Vorschau…</source>
+        <translation>Preview…</translation>
+    </message>
+    <message>
+        <source>Zielordner öffnen</source>
+        <translation>Open target folder</translation>
+    </message>
+    <message>
+        <source>Zuletzt benutzte Ordner</source>
+        <translation>Recently used folders</translation>
+    </message>
+    <message>
+        <source>Der Ordner „%1“ kann nicht geöffnet werden.</source>
+        <translation>The folder “%1” cannot be opened.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>Passwort</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Die Zip-Datei „%1“ ist verschlüsselt. Bitte geben Sie ihr Passwort ein.</source>
+        <translation>The zip file “%1” is encrypted. Please enter its password.</translation>
+    </message>
+    <message>
+        <source>Das Passwort war falsch (Versuch %1 von %2).</source>
+        <translation>The password was wrong (try %1 of %2).</translation>
+    </message>
+    <message>
+        <source>Für weitere Zip-Dateien verwenden</source>
+        <translation>Use for further zip files</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Überspringen</source>
+        <translation>Skip</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewDialog</name>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Zip-Datei</source>
+        <translation>Zip file</translation>
+    </message>
+    <message>
+        <source>Zielordner</source>
+        <translation>Target folder</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>bereits entpackt</source>
+        <translation>already unpacked</translation>
+    </message>
+    <message>
+        <source>Vorhandene Dateien: %1</source>
+        <translation>Existing files: %1</translation>
+    </message>
+</context>
+<context>
     <name>about</name>
     <message>
         <source>Über Ravelbox</source>

@@ -1,6 +1,8 @@
 // Tmainform: builds the wizard window, renders the model, forwards input.
 #include "app/qt/mainform.h"
 
+#include "app/qt/qt_language.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,6 +31,7 @@
 
 #include "app/qt/layout_scale.h"
 #include "app/qt/side_picture.h"
+#include "app/qt/state_icons.h"
 #include "support/csetting.h"
 
 namespace wt = wizardtext;
@@ -184,10 +187,14 @@ Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       toolkit_(toolkit),
       zipnameMeasure_(QFont()) {
+    installOwnTexts();  // before the first tr() text of the added controls
     setObjectName(QStringLiteral("mainform"));
     setFixedSize(kClientWidth, kClientHeight);
     move(kDesignedLeft, kDesignedTop);
     buildBands();
+    // The added controls are built with the specified ones, so whatever is
+    // done to the window's layout afterwards is done to them too.
+    extras_ = std::make_unique<FormExtras>(*this, toolkit.applicationTitle());
     // Laid out in pixels for the desktop's usual font size; a larger font
     // makes the whole window grow, so no text is cut.
     const double scale = layoutScale(this);
@@ -200,6 +207,7 @@ Tmainform::Tmainform(Toolkit& toolkit, BatchArchiver& archiver, AboutPort& about
     model_ = std::make_unique<WizardModel>(toolkit, archiver, about, zipnameMeasure_);
     model_->setView(this);
     connectInput();
+    extras_->attach(*model_);
     model_->FormCreate();
 }
 
@@ -428,6 +436,8 @@ void Tmainform::refresh() {
     refreshRun(s);
     refreshButtons(s);
     refreshResults(s);
+    if (extras_)
+        extras_->refresh(s);
     refreshing_ = false;
 }
 
@@ -449,12 +459,13 @@ void Tmainform::refreshList(const WizardState& s) {
     const std::vector<ArchiveEntry>& entries = s.archives;
     bool sameTexts = CheckListBox1->count() == static_cast<int>(entries.size());
     for (int i = 0; sameTexts && i < CheckListBox1->count(); ++i)
-        sameTexts = CheckListBox1->item(i)->text() == qs(entries[i].text);
+        sameTexts = CheckListBox1->item(i)->text() == qs(entries[i].label);
     if (!sameTexts) {
         CheckListBox1->clear();
         for (const ArchiveEntry& entry : entries) {
-            auto* item = new QListWidgetItem(qs(entry.text), CheckListBox1);
+            auto* item = new QListWidgetItem(qs(entry.label), CheckListBox1);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setToolTip(qs(entry.tooltip));
         }
     }
     for (int i = 0; i < CheckListBox1->count(); ++i)
@@ -481,8 +492,13 @@ void Tmainform::refreshButtons(const WizardState& s) {
 
 void Tmainform::refreshResults(const WizardState& s) {
     showButton(savereportbtn, s.saveReportButton);
-    if (resultlist->topLevelItemCount() == static_cast<int>(s.results.size()))
-        return;  // rows change only at the end of a run
+    // Rows change only at the end of a run; a new run may bring as many.
+    bool same = resultlist->topLevelItemCount() == static_cast<int>(s.results.size());
+    for (int i = 0; same && i < resultlist->topLevelItemCount(); ++i)
+        same = resultlist->topLevelItem(i)->text(0) == qs(s.results[i].name) &&
+               resultlist->topLevelItem(i)->text(1) == qs(s.results[i].state);
+    if (same)
+        return;
     resultlist->clear();
     resultdetails->clear();
     for (const ResultRow& row : s.results) {
@@ -490,6 +506,7 @@ void Tmainform::refreshResults(const WizardState& s) {
             resultlist, {qs(row.name), qs(row.state), qs(row.counts), qs(row.reason)});
         item->setToolTip(2, plainToolTip(qs(row.counts)));
         item->setToolTip(3, plainToolTip(qs(row.reason)));
+        item->setIcon(0, stateIcon(row.status));
         if (row.failed)
             item->setForeground(1, QBrush(Qt::darkRed));
     }

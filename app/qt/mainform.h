@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/qt/form_extras.h"
 #include "app/qt/qt_toolkit.h"
 #include "app/wizard.h"
 #include "support/windowplacement.h"
@@ -36,6 +37,8 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
     ~Tmainform() override;
 
     WizardModel& model() { return *model_; }
+    // The controls added to the specified pages, and their dialogs.
+    FormExtras& extras() { return *extras_; }
 
     // Asks where "Protokoll speichern…" writes the report; empty cancels.
     // A file dialog by default; tests put their own answer here.
@@ -89,6 +92,7 @@ class Tmainform : public QWidget, public WizardView, public WindowPlacement {
     Toolkit& toolkit_;
     QtTextMeasure zipnameMeasure_;
     std::unique_ptr<WizardModel> model_;
+    std::unique_ptr<FormExtras> extras_;
     bool shownOnce_ = false;
     // The stored frame position, until the window manager's frame is known
     // and the window can be put there exactly (settleFramePosition).

@@ -6,6 +6,27 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "support/translation.h"
+
+namespace {
+
+// Answers Qt's lookups of tr() texts from our own catalogue.
+class OwnTexts : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        if (context == nullptr || sourceText == nullptr)
+            return {};
+        const char* text = translation::tr(context, sourceText);
+        return text == sourceText ? QString() : QString::fromUtf8(text);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
+
 bool installQtCatalogue(Language language) {
     if (language == Language::English)
         return true;  // Qt's texts are English already
@@ -19,4 +40,15 @@ bool installQtCatalogue(Language language) {
     }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     return true;
+}
+
+void installOwnTexts() {
+    QCoreApplication* application = QCoreApplication::instance();
+    const QString name = QStringLiteral("ravelbox-own-texts");
+    if (application == nullptr ||
+        application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr)
+        return;
+    auto* translator = new OwnTexts(application);
+    translator->setObjectName(name);
+    QCoreApplication::installTranslator(translator);
 }

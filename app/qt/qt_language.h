@@ -9,3 +9,9 @@
 // when it is not installed on the system (Qt's texts then stay English).
 // Needs the QApplication; called once before the window is made.
 bool installQtCatalogue(Language language);
+
+// Lets the tr() texts of our Qt classes follow the same catalogue as every
+// other text of ours (support/translation.h), whichever language is in use
+// when a text is asked for. Installed once per application; later calls do
+// nothing.
+void installOwnTexts();

@@ -103,6 +103,11 @@ void QtToolkit::setCursor(ScreenCursor cursor) {
 }
 
 void QtToolkit::processMessages() {
+    const auto now = std::chrono::steady_clock::now();
+    if (pumped_ && now - lastPump_ < kPumpInterval)
+        return;
+    pumped_ = true;
+    lastPump_ = now;
     QCoreApplication::processEvents();
 }
 

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 
 #include "app/shortenpath.h"
 #include "platform/toolkit.h"
@@ -23,7 +24,11 @@ class QtToolkit : public Toolkit {
     bool chooseFolder(const std::string& title, const std::string& root,
                       std::string& chosen) override;
     void setCursor(ScreenCursor cursor) override;
+    // Runs the event queue at most kPumpInterval apart: the engine calls
+    // back per file and block, and a pump each time would cost more than the
+    // unpacking. 30 times a second keeps the window live and a stop prompt.
     void processMessages() override;
+    static constexpr std::chrono::milliseconds kPumpInterval{33};
 
     // The folder a chooser with the given root opens at: the desktop folder
     // for "Desktop" (else home), the root itself when it is an existing folder.
@@ -35,6 +40,8 @@ class QtToolkit : public Toolkit {
     std::string title_;
     QPointer<QWidget> parent_;
     bool hourglass_ = false;
+    bool pumped_ = false;
+    std::chrono::steady_clock::time_point lastPump_;
 };
 
 // Text widths in a given font, for shortenpath.

@@ -437,6 +437,8 @@ TEST_F(NativeTest, ALargerFontGrowsTheWindowSoNoCaptionIsCut) {
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
         QString caption = b->text();
         caption.remove(QLatin1Char('&'));
+        if (caption.isEmpty())
+            continue;  // an icon only (the folder fields' history buttons): no text to cut
         EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(caption), b->width())
             << b->objectName().toStdString();
         EXPECT_LE(QFontMetrics(b->font()).height(), b->height()) << b->objectName().toStdString();
