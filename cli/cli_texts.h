@@ -96,6 +96,9 @@ inline constexpr Text kPackedTotal = TRANSLATABLE("cli", " gepackt");
 inline constexpr Text kComment = TRANSLATABLE("cli", "Kommentar: ");
 inline constexpr Text kStartOffset = TRANSLATABLE("cli", "Archivbeginn (ArchiveStartOffset): ");
 inline constexpr Text kEncoding = TRANSLATABLE("cli", "Kodierung: ");
+// Marks a method of strong encryption in the listing, after the "*" of an
+// encrypted entry.
+inline constexpr Text kStrongEncryption = TRANSLATABLE("cli", "*stark");
 inline constexpr Text kWarning = TRANSLATABLE("cli", "Warnung ");
 inline constexpr Text kError = TRANSLATABLE("cli", "Fehler ");
 

@@ -721,6 +721,29 @@ written, 2 wrong usage or folder refused, 128 + signal when cancelled
         <source>Bibliotheken der Engine: </source>
         <translation>Engine libraries: </translation>
     </message>
+    <message>
+        <source>*stark</source>
+        <translation>*strong</translation>
+    </message>
+</context>
+<context>
+    <name>console</name>
+    <message>
+        <source>(nein: keine Eingabe möglich)</source>
+        <translation>(no: no input possible)</translation>
+    </message>
+    <message>
+        <source>[j/n] </source>
+        <translation>[y/n] </translation>
+    </message>
+    <message>
+        <source>(abgebrochen: keine Eingabe möglich)</source>
+        <translation>(cancelled: no input possible)</translation>
+    </message>
+    <message>
+        <source>[Eingabe = OK, a = Abbrechen] </source>
+        <translation>[Enter = OK, c = Cancel] </translation>
+    </message>
 </context>
 <context>
     <name>program</name>
