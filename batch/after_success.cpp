@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "batch/batch_texts.h"
 #include "batch/target_folder.h"
 #include "support/cfile.h"
 #include "zip/ZipTrash.h"
@@ -52,7 +53,7 @@ std::vector<std::string> removeArchiveParts(const std::string& sourceFolder, Aft
         std::string reason;
         if (how == AfterSuccess::Trash) {
             removed = MoveToTrash(path);
-            reason = "kein Papierkorb auf diesem Datenträger nutzbar";
+            reason = batchtext::kNoTrash.str();
         } else {
             removed = ::unlink(path.c_str()) == 0;
             reason = removed ? std::string() : folderErrorText(errno);
@@ -61,10 +62,9 @@ std::vector<std::string> removeArchiveParts(const std::string& sourceFolder, Aft
             archive.removedParts.push_back(part);
             continue;
         }
-        warnings.push_back(
-            "\"" + part + "\" konnte nicht " +
-            (how == AfterSuccess::Trash ? "in den Papierkorb verschoben" : "gelöscht") +
-            " werden: " + reason);
+        warnings.push_back(translation::fill(
+            how == AfterSuccess::Trash ? batchtext::kNotTrashed : batchtext::kNotDeleted,
+            {part, reason}));
     }
     return warnings;
 }

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "batch/batch_texts.h"
 #include "batch/done_check.h"
 #include "batch/entry_paths.h"
 #include "batch/smart_layout.h"
@@ -61,13 +62,13 @@ class Planner {
   private:
     const std::vector<ZipDirEntry>& readDirectory(const BatchItem& item, std::string& fault) {
         if (!item.missingPart.empty()) {
-            fault = "Teil " + item.missingPart + " fehlt";
+            fault = translation::fill(batchtext::kPartMissing, {item.missingPart});
             return none_;
         }
         const std::string path = trailingbackslash(settings_.sourceFolder, true) + item.name;
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            fault = "Keine reguläre Datei (Ordner, FIFO, Gerät oder Socket); nicht geöffnet";
+            fault = batchtext::kNotRegularFile.str();
             return none_;
         }
         archiver_.SetOnReport([&fault](const ZipReport& report) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "batch/batch_texts.h"
 #include "support/cfile.h"
 
 namespace {
@@ -129,15 +130,14 @@ bool BatchExtractor::checkItem(const BatchSettings& settings, const BatchItem& i
         return false;
     }
     if (!item.missingPart.empty()) {
-        addReport(ReportSeverity::Error, "Teil " + item.missingPart + " fehlt");
+        addReport(ReportSeverity::Error,
+                  translation::fill(batchtext::kPartMissing, {item.missingPart}));
         return false;
     }
     const std::string path = trailingbackslash(settings.sourceFolder, true) + item.name;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        addReport(ReportSeverity::Error,
-                  "Keine reguläre Datei (Ordner, FIFO, Gerät oder "
-                  "Socket); nicht geöffnet");
+        addReport(ReportSeverity::Error, batchtext::kNotRegularFile);
         return false;
     }
     archiver_.SetZipFilename(path);
@@ -151,14 +151,13 @@ bool BatchExtractor::choosePassword() {
     attachHandlers();  // the search had the component's events to itself
     switch (search) {
         case PasswordSearch::NoneFits:
-            addReport(ReportSeverity::Error, "kein passendes Passwort");
+            addReport(ReportSeverity::Error, batchtext::kNoPasswordFits);
             return false;
         case PasswordSearch::Cancelled:
             cancelled_ = true;
             return false;
         case PasswordSearch::Unchecked:
-            addReport(ReportSeverity::Warning,
-                      "Das Passwort ließ sich an keinem verschlüsselten Eintrag vorab prüfen");
+            addReport(ReportSeverity::Warning, batchtext::kPasswordUnchecked);
             return true;
         default:
             return true;
@@ -180,18 +179,19 @@ TargetFolder BatchExtractor::prepareTarget(const BatchSettings& settings, const 
         const std::string name = folderNames_.take(safe.name);
         if (safe.changed)
             addReport(ReportSeverity::Warning,
-                      "Der Name " + quoted(item.folderStem) +
-                          " taugt nicht als Ordnername; Zielverzeichnis ist " + quoted(name));
+                      translation::fill(batchtext::kBadFolderName,
+                                        {quoted(item.folderStem), quoted(name)}));
         else if (name != safe.name)
-            addReport(ReportSeverity::Warning,
-                      "Eine andere Zip-Datei dieses Laufs entpackt schon nach " +
-                          quoted(safe.name) + "; Zielverzeichnis ist " + quoted(name));
+            addReport(
+                ReportSeverity::Warning,
+                translation::fill(batchtext::kFolderTakenInRun, {quoted(safe.name), quoted(name)}));
         folder = TargetFolder::openChild(base_, name);
     }
     current_->target = trailingbackslash(folder.path(), true);
     if (!folder.ok())
-        addReport(ReportSeverity::Error, "Zielverzeichnis " + quoted(folder.path()) +
-                                             " kann nicht benutzt werden: " + folder.reason());
+        addReport(ReportSeverity::Error,
+                  translation::fill(batchtext::kTargetUnusable,
+                                    {quoted(folder.path()), folder.reason()}));
     return folder;
 }
 
@@ -200,8 +200,9 @@ TargetFolder BatchExtractor::prepareTarget(const BatchSettings& settings, const 
 void BatchExtractor::extractInto(const TargetFolder& folder) {
     CurrentFolderSwitch inTarget(folder);
     if (!inTarget.ok()) {
-        addReport(ReportSeverity::Error, "Zielverzeichnis " + quoted(folder.path()) +
-                                             " kann nicht benutzt werden: " + inTarget.reason());
+        addReport(ReportSeverity::Error,
+                  translation::fill(batchtext::kTargetUnusable,
+                                    {quoted(folder.path()), inTarget.reason()}));
         return;
     }
     runComponent();

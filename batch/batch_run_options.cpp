@@ -6,6 +6,7 @@
 
 #include "batch/after_success.h"
 #include "batch/batch_run.h"
+#include "batch/batch_texts.h"
 #include "batch/nested_archives.h"
 #include "batch/smart_layout.h"
 #include "support/cfile.h"
@@ -81,8 +82,8 @@ bool BatchExtractor::skipWhenDone(const BatchSettings& settings, const BatchItem
     else
         current_->target = base + (own.empty() ? "" : own + "/");
     observer_.archiveStarting(number, count, *current_);
-    addReport(ReportSeverity::Info, "Bereits entpackt: " + quoted(current_->target) +
-                                        " enthält jeden Eintrag mit Größe und Zeit");
+    addReport(ReportSeverity::Info,
+              translation::fill(batchtext::kAlreadyDoneReport, {quoted(current_->target)}));
     current_->state = ArchiveState::AlreadyDone;
     return true;
 }
@@ -94,8 +95,8 @@ void BatchExtractor::unpackSmart(const BatchSettings& settings, const BatchItem&
     current_->target = trailingbackslash(base_.path(), true);
     if (!staging.folder().ok())
         addReport(ReportSeverity::Error,
-                  "Zielverzeichnis " + quoted(staging.folder().path()) +
-                      " kann nicht benutzt werden: " + staging.folder().reason());
+                  translation::fill(batchtext::kTargetUnusable,
+                                    {quoted(staging.folder().path()), staging.folder().reason()}));
     observer_.archiveStarting(number, count, *current_);
     if (staging.folder().ok()) {
         extractInto(staging.folder());
@@ -106,17 +107,17 @@ void BatchExtractor::unpackSmart(const BatchSettings& settings, const BatchItem&
     if (!landed.target.empty())
         current_->target = landed.target;
     if (!landed.reason.empty())
-        addReport(ReportSeverity::Error, "Das Entpackte bleibt in " + quoted(landed.target) +
-                                             ": es kann nicht nach " + quoted(landed.wanted) +
-                                             " verschoben werden: " + landed.reason);
+        addReport(ReportSeverity::Error,
+                  translation::fill(batchtext::kLeftInStaging,
+                                    {quoted(landed.target), quoted(landed.wanted), landed.reason}));
     else if (landed.wholeFolder && safe.changed)
-        addReport(ReportSeverity::Warning, "Der Name " + quoted(item.folderStem) +
-                                               " taugt nicht als Ordnername; Zielverzeichnis ist " +
-                                               quoted(landed.name));
+        addReport(ReportSeverity::Warning,
+                  translation::fill(batchtext::kBadFolderName,
+                                    {quoted(item.folderStem), quoted(landed.name)}));
     else if (!landed.empty && landed.name != landed.wanted)
-        addReport(ReportSeverity::Warning, quoted(landed.wanted) +
-                                               " ist schon vorhanden; das Ergebnis heißt " +
-                                               quoted(landed.name));
+        addReport(
+            ReportSeverity::Warning,
+            translation::fill(batchtext::kNameTaken, {quoted(landed.wanted), quoted(landed.name)}));
     settleState();
     EntryPlacement placement;
     placement.folderNames = settings.folderNames;
@@ -159,17 +160,14 @@ void BatchExtractor::removeWhenClean(const BatchSettings& settings,
     if (settings.afterSuccess == AfterSuccess::Keep)
         return;
     if (!unpackedCleanly(*current_, cancelled_, entries, placement, archiveStarted_)) {
-        addReport(ReportSeverity::Info,
-                  "Die Zip-Datei bleibt erhalten: nicht jeder Eintrag wurde fehlerfrei "
-                  "geschrieben oder ist unverändert vorhanden");
+        addReport(ReportSeverity::Info, batchtext::kKeptNotClean);
         return;
     }
     const std::string changed =
         changedPart(settings.sourceFolder, current_->parts, archiveStarted_);
     if (!changed.empty()) {
         addReport(ReportSeverity::Warning,
-                  "Die Zip-Datei bleibt erhalten: " + quoted(changed) +
-                      " wurde während des Entpackens verändert oder entfernt");
+                  translation::fill(batchtext::kKeptChanged, {quoted(changed)}));
         return;
     }
     for (const std::string& warning :

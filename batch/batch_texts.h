@@ -57,4 +57,55 @@ inline constexpr Text kTarget = TRANSLATABLE("batch", "  Ziel: ");
 inline constexpr Text kMovedToTrash = TRANSLATABLE("batch", "In den Papierkorb verschoben: ");
 inline constexpr Text kDeleted = TRANSLATABLE("batch", "Gelöscht: ");
 
+// Reports of the run, per archive. %1, %2, %3: names (already quoted),
+// numbers or reasons.
+inline constexpr Text kPartMissing = TRANSLATABLE("batch", "Teil %1 fehlt");
+inline constexpr Text kNotRegularFile =
+    TRANSLATABLE("batch", "Keine reguläre Datei (Ordner, FIFO, Gerät oder Socket); nicht geöffnet");
+inline constexpr Text kNoPasswordFits = TRANSLATABLE("batch", "kein passendes Passwort");
+inline constexpr Text kPasswordUnchecked =
+    TRANSLATABLE("batch", "Das Passwort ließ sich an keinem verschlüsselten Eintrag vorab prüfen");
+inline constexpr Text kBadFolderName =
+    TRANSLATABLE("batch", "Der Name %1 taugt nicht als Ordnername; Zielverzeichnis ist %2");
+inline constexpr Text kFolderTakenInRun = TRANSLATABLE(
+    "batch", "Eine andere Zip-Datei dieses Laufs entpackt schon nach %1; Zielverzeichnis ist %2");
+inline constexpr Text kTargetUnusable =
+    TRANSLATABLE("batch", "Zielverzeichnis %1 kann nicht benutzt werden: %2");
+inline constexpr Text kAlreadyDoneReport =
+    TRANSLATABLE("batch", "Bereits entpackt: %1 enthält jeden Eintrag mit Größe und Zeit");
+inline constexpr Text kLeftInStaging = TRANSLATABLE(
+    "batch", "Das Entpackte bleibt in %1: es kann nicht nach %2 verschoben werden: %3");
+inline constexpr Text kNameTaken =
+    TRANSLATABLE("batch", "%1 ist schon vorhanden; das Ergebnis heißt %2");
+inline constexpr Text kKeptNotClean = TRANSLATABLE(
+    "batch",
+    "Die Zip-Datei bleibt erhalten: nicht jeder Eintrag wurde fehlerfrei geschrieben oder ist "
+    "unverändert vorhanden");
+inline constexpr Text kKeptChanged = TRANSLATABLE(
+    "batch",
+    "Die Zip-Datei bleibt erhalten: %1 wurde während des Entpackens verändert oder entfernt");
+inline constexpr Text kNestedOverLimit = TRANSLATABLE(
+    "batch",
+    "Verschachtelte Zip-Datei %1 nicht entpackt: %2 Bytes überschreiten die Grenze von %3 Bytes "
+    "für verschachtelte Archive");
+inline constexpr Text kNestedUnpacked =
+    TRANSLATABLE("batch", "Verschachtelte Zip-Datei %1 entpackt nach %2");
+
+// Removing the archive after success. %1: the part, %2: the reason.
+inline constexpr Text kNotTrashed =
+    TRANSLATABLE("batch", "\"%1\" konnte nicht in den Papierkorb verschoben werden: %2");
+inline constexpr Text kNotDeleted =
+    TRANSLATABLE("batch", "\"%1\" konnte nicht gelöscht werden: %2");
+inline constexpr Text kNoTrash =
+    TRANSLATABLE("batch", "kein Papierkorb auf diesem Datenträger nutzbar");
+
+// Why a folder cannot be used.
+inline constexpr Text kNoPermission = TRANSLATABLE("batch", "keine Berechtigung");
+inline constexpr Text kNoSuchFolder = TRANSLATABLE("batch", "Verzeichnis nicht vorhanden");
+inline constexpr Text kNotAFolder = TRANSLATABLE("batch", "ist kein Verzeichnis");
+inline constexpr Text kIsSymlink = TRANSLATABLE("batch", "ist eine symbolische Verknüpfung");
+inline constexpr Text kReadOnlyFs = TRANSLATABLE("batch", "schreibgeschütztes Dateisystem");
+inline constexpr Text kNoSpace = TRANSLATABLE("batch", "kein Platz auf dem Datenträger");
+inline constexpr Text kNameTooLong = TRANSLATABLE("batch", "Name zu lang");
+
 }  // namespace batchtext

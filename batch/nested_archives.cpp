@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "batch/batch_texts.h"
 #include "batch/done_check.h"
 #include "batch/entry_paths.h"
 #include "support/cfile.h"
@@ -90,10 +91,10 @@ int NestedArchives::unpackOne(const TargetFolder& folder, const std::string& sho
         return 0;  // unreadable: the component reported why
     const std::uint64_t bytes = bytesOf(entries);
     if (bytes > left_) {
-        hooks_.report(ReportSeverity::Warning,
-                      "Verschachtelte Zip-Datei " + quoted(shown) + " nicht entpackt: " +
-                          std::to_string(bytes) + " Bytes überschreiten die Grenze von " +
-                          std::to_string(budget_) + " Bytes für verschachtelte Archive");
+        hooks_.report(
+            ReportSeverity::Warning,
+            translation::fill(batchtext::kNestedOverLimit,
+                              {quoted(shown), std::to_string(bytes), std::to_string(budget_)}));
         return 0;
     }
     left_ -= bytes;
@@ -115,8 +116,9 @@ int NestedArchives::unpackOne(const TargetFolder& folder, const std::string& sho
     const std::string stem = safeFolderName(parts.back().substr(0, parts.back().size() - 4)).name;
     const TargetFolder inner = TargetFolder::openChild(*parent, stem);
     if (!inner.ok()) {
-        hooks_.report(ReportSeverity::Error, "Zielverzeichnis " + quoted(inner.path()) +
-                                                 " kann nicht benutzt werden: " + inner.reason());
+        hooks_.report(
+            ReportSeverity::Error,
+            translation::fill(batchtext::kTargetUnusable, {quoted(inner.path()), inner.reason()}));
         return 0;
     }
     int written = 0;
@@ -124,16 +126,16 @@ int NestedArchives::unpackOne(const TargetFolder& folder, const std::string& sho
         CurrentFolderSwitch inTarget(inner);
         if (!inTarget.ok()) {
             hooks_.report(ReportSeverity::Error,
-                          "Zielverzeichnis " + quoted(inner.path()) +
-                              " kann nicht benutzt werden: " + inTarget.reason());
+                          translation::fill(batchtext::kTargetUnusable,
+                                            {quoted(inner.path()), inTarget.reason()}));
             return 0;
         }
         archiver_.SetExtrBaseDir(".");
         written = hooks_.extract();
     }
     const std::string shownInner = shown.substr(0, shown.size() - parts.back().size()) + stem + "/";
-    hooks_.report(ReportSeverity::Info, "Verschachtelte Zip-Datei " + quoted(shown) +
-                                            " entpackt nach " + quoted(shownInner));
+    hooks_.report(ReportSeverity::Info, translation::fill(batchtext::kNestedUnpacked,
+                                                          {quoted(shown), quoted(shownInner)}));
     if (level < depth_)
         written += unpackLevel(inner, shownInner, entries, folderNames, level + 1);
     return written;

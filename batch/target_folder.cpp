@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "batch/batch_texts.h"
 #include "support/cfile.h"
 
 namespace {
@@ -49,19 +50,19 @@ std::string folderErrorText(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return "keine Berechtigung";
+            return batchtext::kNoPermission;
         case ENOENT:
-            return "Verzeichnis nicht vorhanden";
+            return batchtext::kNoSuchFolder;
         case ENOTDIR:
-            return "ist kein Verzeichnis";
+            return batchtext::kNotAFolder;
         case ELOOP:
-            return "ist eine symbolische Verknüpfung";
+            return batchtext::kIsSymlink;
         case EROFS:
-            return "schreibgeschütztes Dateisystem";
+            return batchtext::kReadOnlyFs;
         case ENOSPC:
-            return "kein Platz auf dem Datenträger";
+            return batchtext::kNoSpace;
         case ENAMETOOLONG:
-            return "Name zu lang";
+            return batchtext::kNameTooLong;
         default:
             return std::strerror(error);
     }

@@ -75,7 +75,8 @@ std::string methodName(std::uint16_t method, std::uint16_t flags) {
     if ((flags & kFlagEncrypted) == 0) {
         return name;
     }
-    return (flags & kFlagStrongEncryption) != 0 ? name + "*stark" : name + "*";
+    return (flags & kFlagStrongEncryption) != 0 ? name + clitext::kStrongEncryption.str()
+                                                : name + "*";
 }
 
 std::string dosDateTime(std::uint16_t date, std::uint16_t time) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/zip_batch_archiver.h"
+#include "cli/cli_texts.h"
 #include "cli/printable.h"
 #include "platform/console/console_toolkit.h"
 #include "platform/volumes/linux_volumes.h"
@@ -12,8 +13,8 @@ using nlohmann::json;
 
 namespace {
 
-std::string counted(std::uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string counted(std::uint64_t n, const translation::Text& one, const translation::Text& many) {
+    return translation::fill(n == 1 ? one : many, {std::to_string(n)});
 }
 
 std::size_t conflictCount(const std::vector<ArchivePlan>& plans) {
@@ -28,15 +29,15 @@ std::size_t conflictCount(const std::vector<ArchivePlan>& plans) {
 std::string planText(const ArchivePlan& plan) {
     std::string text = printable(plan.name, false);
     if (!plan.fault.empty())
-        return text + ": nicht entpackbar: " + printable(plan.fault, false) + "\n";
+        return translation::fill(clitext::kPlanFault, {text, printable(plan.fault, false)}) + "\n";
     text += " -> " + printable(plan.target, false) + " (" +
-            counted(plan.entries, "Eintrag", "Einträge") + ", " +
-            counted(plan.bytes, "Byte", "Bytes");
+            counted(plan.entries, clitext::kEntryOne, clitext::kEntryMany) + ", " +
+            counted(plan.bytes, clitext::kByteOne, clitext::kByteMany);
     if (plan.done)
-        text += ", bereits entpackt";
+        text += clitext::kPlanDone;
     text += ")\n";
     for (const std::string& conflict : plan.conflicts)
-        text += "  vorhanden: " + printable(conflict, false) + "\n";
+        text += translation::fill(clitext::kPlanConflict, {printable(conflict, false)}) + "\n";
     return text;
 }
 
@@ -56,11 +57,12 @@ std::string planSummary(const std::vector<ArchivePlan>& plans) {
     std::size_t faults = 0;
     for (const ArchivePlan& plan : plans)
         faults += plan.fault.empty() ? 0 : 1;
-    std::string text = "Vorschau: " + counted(plans.size(), "Zip-Datei", "Zip-Dateien");
+    std::string text =
+        clitext::kPreview + counted(plans.size(), clitext::kArchiveOne, clitext::kArchiveMany);
     if (faults > 0)
-        text += ", " + std::to_string(faults) + " nicht entpackbar";
-    text += ", " + counted(conflictCount(plans), "vorhandene Datei", "vorhandene Dateien") +
-            "; nichts geschrieben.\n";
+        text += translation::fill(clitext::kPlanFaults, {std::to_string(faults)});
+    text += counted(conflictCount(plans), clitext::kExistingOne, clitext::kExistingMany) +
+            clitext::kNothingWritten + "\n";
     return text;
 }
 

@@ -138,11 +138,11 @@ void printVersion(const CliStreams& streams) {
     archiver.UnloadEngine();
     // The product's name and version, whatever the program was called.
     streams.out << "ravelbox " << RAVELBOX_VERSION << '\n'
-                << "Archivkomponente " << archiver.VersionInfo() << '\n'
-                << "Entpack-Engine " << (engine != 0 ? std::to_string(engine) : "nicht gefunden")
-                << '\n';
+                << clitext::kComponentVersion << archiver.VersionInfo() << '\n'
+                << clitext::kEngineVersion
+                << (engine != 0 ? std::to_string(engine) : clitext::kEngineNotFound.str()) << '\n';
     if (!libraries.empty())
-        streams.out << "Bibliotheken der Engine: " << libraries << '\n';
+        streams.out << clitext::kEngineLibraries << libraries << '\n';
 }
 
 // --list --json: the listing as one object on stdout; faults as in the

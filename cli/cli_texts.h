@@ -96,7 +96,43 @@ inline constexpr Text kPackedTotal = TRANSLATABLE("cli", " gepackt");
 inline constexpr Text kComment = TRANSLATABLE("cli", "Kommentar: ");
 inline constexpr Text kStartOffset = TRANSLATABLE("cli", "Archivbeginn (ArchiveStartOffset): ");
 inline constexpr Text kEncoding = TRANSLATABLE("cli", "Kodierung: ");
+// Marks a method of strong encryption in the listing, after the "*" of an
+// encrypted entry.
+inline constexpr Text kStrongEncryption = TRANSLATABLE("cli", "*stark");
 inline constexpr Text kWarning = TRANSLATABLE("cli", "Warnung ");
 inline constexpr Text kError = TRANSLATABLE("cli", "Fehler ");
+
+// The preview of --dry-run. %1: a name, a count or a reason.
+inline constexpr Text kPlanFault = TRANSLATABLE("cli", "%1: nicht entpackbar: %2");
+inline constexpr Text kEntryOne = TRANSLATABLE("cli", "%1 Eintrag");
+inline constexpr Text kEntryMany = TRANSLATABLE("cli", "%1 Einträge");
+inline constexpr Text kByteOne = TRANSLATABLE("cli", "%1 Byte");
+inline constexpr Text kByteMany = TRANSLATABLE("cli", "%1 Bytes");
+inline constexpr Text kPlanDone = TRANSLATABLE("cli", ", bereits entpackt");
+inline constexpr Text kPlanConflict = TRANSLATABLE("cli", "  vorhanden: %1");
+inline constexpr Text kPreview = TRANSLATABLE("cli", "Vorschau: ");
+inline constexpr Text kArchiveOne = TRANSLATABLE("cli", "%1 Zip-Datei");
+inline constexpr Text kArchiveMany = TRANSLATABLE("cli", "%1 Zip-Dateien");
+inline constexpr Text kPlanFaults = TRANSLATABLE("cli", ", %1 nicht entpackbar");
+inline constexpr Text kExistingOne = TRANSLATABLE("cli", ", %1 vorhandene Datei");
+inline constexpr Text kExistingMany = TRANSLATABLE("cli", ", %1 vorhandene Dateien");
+inline constexpr Text kNothingWritten = TRANSLATABLE("cli", "; nichts geschrieben.");
+
+// Questions on the terminal. %1: the archive's name.
+inline constexpr Text kWrongPassword = TRANSLATABLE("cli", "Das Passwort passt nicht.");
+inline constexpr Text kPasswordFor = TRANSLATABLE("cli", "Passwort für %1: ");
+// The letters are the answers the question reads; they stay as they are.
+inline constexpr Text kConflictQuestion =
+    TRANSLATABLE("cli", " existiert. Überschreiben? [j]a, [n]ein, [a]lle, [k]eine, [u]mbenennen: ");
+
+// The progress line. %1 of %2 archives; %1 of %2 bytes.
+inline constexpr Text kProgressArchive = TRANSLATABLE("cli", "Zip-Datei %1 von %2: ");
+inline constexpr Text kProgressBytes = TRANSLATABLE("cli", "%1 von %2");
+
+// --version.
+inline constexpr Text kComponentVersion = TRANSLATABLE("cli", "Archivkomponente ");
+inline constexpr Text kEngineVersion = TRANSLATABLE("cli", "Entpack-Engine ");
+inline constexpr Text kEngineNotFound = TRANSLATABLE("cli", "nicht gefunden");
+inline constexpr Text kEngineLibraries = TRANSLATABLE("cli", "Bibliotheken der Engine: ");
 
 }  // namespace clitext

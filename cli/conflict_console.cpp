@@ -6,13 +6,11 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/cli_texts.h"
 #include "cli/interrupt.h"
 #include "cli/printable.h"
 
 namespace {
-
-constexpr const char* kQuestion =
-    " existiert. Überschreiben? [j]a, [n]ein, [a]lle, [k]eine, [u]mbenennen: ";
 
 std::optional<ConflictAnswer> answerOf(const std::string& line) {
     std::size_t first = line.find_first_not_of(" \t\r");
@@ -22,6 +20,8 @@ std::optional<ConflictAnswer> answerOf(const std::string& line) {
     switch (line[first]) {
         case 'j':
         case 'J':
+        case 'y':  // the English question's letters: yes, ...
+        case 'Y':
             return ConflictAnswer::Overwrite;
         case 'n':
         case 'N':
@@ -34,6 +34,8 @@ std::optional<ConflictAnswer> answerOf(const std::string& line) {
             return ConflictAnswer::SkipAll;
         case 'u':
         case 'U':
+        case 'r':  // ... and rename; n, a, k are the same in both
+        case 'R':
             return ConflictAnswer::Rename;
         default:
             return std::nullopt;
@@ -61,8 +63,8 @@ ConflictAnswer askConflict(std::istream& in, std::ostream& err, const std::strin
                            const std::string& path) {
     const int interruptsBefore = interruptCount();
     for (;;) {
-        err << printable(archive, false) << ": " << printable(path, false) << kQuestion
-            << std::flush;
+        err << printable(archive, false) << ": " << printable(path, false)
+            << clitext::kConflictQuestion << std::flush;
         std::string line;
         if (!inputArrives(in, interruptsBefore) || !std::getline(in, line)) {
             err << '\n';

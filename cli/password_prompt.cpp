@@ -3,6 +3,7 @@
 
 #include <termios.h>
 
+#include "cli/cli_texts.h"
 #include "cli/printable.h"
 
 namespace {
@@ -40,8 +41,8 @@ PasswordPrompt::PasswordPrompt(std::istream& in, int echoFd, std::ostream& err,
 std::optional<std::string> PasswordPrompt::ask(const std::string& archiveName, int attempt) {
     progress_.clear();
     if (attempt > 1)
-        err_ << "Das Passwort passt nicht.\n" << std::flush;
-    return readHidden("Passwort für " + printable(archiveName, false) + ": ");
+        err_ << clitext::kWrongPassword << '\n' << std::flush;
+    return readHidden(translation::fill(clitext::kPasswordFor, {printable(archiveName, false)}));
 }
 
 // The echo goes off before the prompt shows: an answer typed as soon as it

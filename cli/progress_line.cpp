@@ -1,5 +1,6 @@
 // The terminal progress line: see progress_line.h.
 #include "cli/progress_line.h"
+#include "cli/cli_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -93,11 +94,14 @@ std::string ProgressLine::rateText() const {
 }
 
 std::string ProgressLine::text() const {
-    std::string counter =
-        "Zip-Datei " + std::to_string(number_) + " von " + std::to_string(count_) + ": ";
+    std::string counter = translation::fill(clitext::kProgressArchive,
+                                            {std::to_string(number_), std::to_string(count_)});
     std::string bytes;
     if (totalKnown_)
-        bytes = "  " + formatBytes(done_) + " von " + formatBytes(total_) + rateText();
+        bytes =
+            "  " +
+            translation::fill(clitext::kProgressBytes, {formatBytes(done_), formatBytes(total_)}) +
+            rateText();
     std::size_t fixed = displayWidth(counter) + displayWidth(bytes);
     std::size_t room = width_ - 1 > fixed ? width_ - 1 - fixed : 0;
     std::string name = name_;

@@ -413,6 +413,102 @@
         <source>Gelöscht: </source>
         <translation>Deleted: </translation>
     </message>
+    <message>
+        <source>Teil %1 fehlt</source>
+        <translation>Part %1 is missing</translation>
+    </message>
+    <message>
+        <source>Keine reguläre Datei (Ordner, FIFO, Gerät oder Socket); nicht geöffnet</source>
+        <translation>Not a regular file (folder, FIFO, device or socket); not opened</translation>
+    </message>
+    <message>
+        <source>kein passendes Passwort</source>
+        <translation>no matching password</translation>
+    </message>
+    <message>
+        <source>Das Passwort ließ sich an keinem verschlüsselten Eintrag vorab prüfen</source>
+        <translation>The password could not be checked beforehand on any encrypted entry</translation>
+    </message>
+    <message>
+        <source>Der Name %1 taugt nicht als Ordnername; Zielverzeichnis ist %2</source>
+        <translation>The name %1 cannot be used as a folder name; target folder is %2</translation>
+    </message>
+    <message>
+        <source>Eine andere Zip-Datei dieses Laufs entpackt schon nach %1; Zielverzeichnis ist %2</source>
+        <translation>Another zip file of this run already unpacks to %1; target folder is %2</translation>
+    </message>
+    <message>
+        <source>Zielverzeichnis %1 kann nicht benutzt werden: %2</source>
+        <translation>Target folder %1 cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>Bereits entpackt: %1 enthält jeden Eintrag mit Größe und Zeit</source>
+        <translation>Already unpacked: %1 holds every entry with its size and time</translation>
+    </message>
+    <message>
+        <source>Das Entpackte bleibt in %1: es kann nicht nach %2 verschoben werden: %3</source>
+        <translation>The unpacked files stay in %1: they cannot be moved to %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 ist schon vorhanden; das Ergebnis heißt %2</source>
+        <translation>%1 exists already; the result is named %2</translation>
+    </message>
+    <message>
+        <source>Die Zip-Datei bleibt erhalten: nicht jeder Eintrag wurde fehlerfrei geschrieben oder ist unverändert vorhanden</source>
+        <translation>The zip file is kept: not every entry was written without errors or is present unchanged</translation>
+    </message>
+    <message>
+        <source>Die Zip-Datei bleibt erhalten: %1 wurde während des Entpackens verändert oder entfernt</source>
+        <translation>The zip file is kept: %1 was changed or removed while it was unpacked</translation>
+    </message>
+    <message>
+        <source>Verschachtelte Zip-Datei %1 nicht entpackt: %2 Bytes überschreiten die Grenze von %3 Bytes für verschachtelte Archive</source>
+        <translation>Nested zip file %1 not unpacked: %2 bytes exceed the limit of %3 bytes for nested archives</translation>
+    </message>
+    <message>
+        <source>Verschachtelte Zip-Datei %1 entpackt nach %2</source>
+        <translation>Nested zip file %1 unpacked to %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; konnte nicht in den Papierkorb verschoben werden: %2</source>
+        <translation>&quot;%1&quot; could not be moved to the trash: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; konnte nicht gelöscht werden: %2</source>
+        <translation>&quot;%1&quot; could not be deleted: %2</translation>
+    </message>
+    <message>
+        <source>kein Papierkorb auf diesem Datenträger nutzbar</source>
+        <translation>no usable trash on this drive</translation>
+    </message>
+    <message>
+        <source>keine Berechtigung</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>Verzeichnis nicht vorhanden</source>
+        <translation>folder does not exist</translation>
+    </message>
+    <message>
+        <source>ist kein Verzeichnis</source>
+        <translation>is not a folder</translation>
+    </message>
+    <message>
+        <source>ist eine symbolische Verknüpfung</source>
+        <translation>is a symbolic link</translation>
+    </message>
+    <message>
+        <source>schreibgeschütztes Dateisystem</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>kein Platz auf dem Datenträger</source>
+        <translation>no space left on the drive</translation>
+    </message>
+    <message>
+        <source>Name zu lang</source>
+        <translation>name too long</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
@@ -767,6 +863,121 @@ written, 2 wrong usage or folder refused, 128 + signal when cancelled
     <message>
         <source>Warnung: kein Terminal, --ask-password fragt nicht nach Passwörtern</source>
         <translation>Warning: no terminal, --ask-password does not ask for passwords</translation>
+    </message>
+    <message>
+        <source>%1: nicht entpackbar: %2</source>
+        <translation>%1: cannot be unpacked: %2</translation>
+    </message>
+    <message>
+        <source>%1 Eintrag</source>
+        <translation>%1 entry</translation>
+    </message>
+    <message>
+        <source>%1 Einträge</source>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <source>%1 Byte</source>
+        <translation>%1 byte</translation>
+    </message>
+    <message>
+        <source>%1 Bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>, bereits entpackt</source>
+        <translation>, already unpacked</translation>
+    </message>
+    <message>
+        <source>  vorhanden: %1</source>
+        <translation>  exists: %1</translation>
+    </message>
+    <message>
+        <source>Vorschau: </source>
+        <translation>Preview: </translation>
+    </message>
+    <message>
+        <source>%1 Zip-Datei</source>
+        <translation>%1 zip file</translation>
+    </message>
+    <message>
+        <source>%1 Zip-Dateien</source>
+        <translation>%1 zip files</translation>
+    </message>
+    <message>
+        <source>, %1 nicht entpackbar</source>
+        <translation>, %1 cannot be unpacked</translation>
+    </message>
+    <message>
+        <source>, %1 vorhandene Datei</source>
+        <translation>, %1 existing file</translation>
+    </message>
+    <message>
+        <source>, %1 vorhandene Dateien</source>
+        <translation>, %1 existing files</translation>
+    </message>
+    <message>
+        <source>; nichts geschrieben.</source>
+        <translation>; nothing written.</translation>
+    </message>
+    <message>
+        <source>Das Passwort passt nicht.</source>
+        <translation>The password does not fit.</translation>
+    </message>
+    <message>
+        <source>Passwort für %1: </source>
+        <translation>Password for %1: </translation>
+    </message>
+    <message>
+        <source> existiert. Überschreiben? [j]a, [n]ein, [a]lle, [k]eine, [u]mbenennen: </source>
+        <translation> exists. Overwrite? [y]es, [n]o, [a]ll, [k]eep all, [r]ename: </translation>
+    </message>
+    <message>
+        <source>Zip-Datei %1 von %2: </source>
+        <translation>Zip file %1 of %2: </translation>
+    </message>
+    <message>
+        <source>%1 von %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Archivkomponente </source>
+        <translation>Archive component </translation>
+    </message>
+    <message>
+        <source>Entpack-Engine </source>
+        <translation>Unpacking engine </translation>
+    </message>
+    <message>
+        <source>nicht gefunden</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>Bibliotheken der Engine: </source>
+        <translation>Engine libraries: </translation>
+    </message>
+    <message>
+        <source>*stark</source>
+        <translation>*strong</translation>
+    </message>
+</context>
+<context>
+    <name>console</name>
+    <message>
+        <source>(nein: keine Eingabe möglich)</source>
+        <translation>(no: no input possible)</translation>
+    </message>
+    <message>
+        <source>[j/n] </source>
+        <translation>[y/n] </translation>
+    </message>
+    <message>
+        <source>(abgebrochen: keine Eingabe möglich)</source>
+        <translation>(cancelled: no input possible)</translation>
+    </message>
+    <message>
+        <source>[Eingabe = OK, a = Abbrechen] </source>
+        <translation>[Enter = OK, c = Cancel] </translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/console/console_texts.h"
+
 ConsoleToolkit::ConsoleToolkit(std::istream* answers, std::ostream& messages, std::string title)
     : answers_(answers), messages_(messages), title_(std::move(title)) {}
 
@@ -46,11 +48,11 @@ bool ConsoleToolkit::readReply(std::string& reply) {
 bool ConsoleToolkit::askYesNo(const std::string& text) {
     writeLines(text);
     if (answers_ == nullptr) {
-        messages_ << prefix_ << "(nein: keine Eingabe möglich)\n";
+        messages_ << prefix_ << consoletext::kNoInputNo << '\n';
         return false;
     }
     for (;;) {
-        messages_ << "[j/n] " << std::flush;
+        messages_ << consoletext::kYesNoHint << std::flush;
         std::string reply;
         if (!readReply(reply))
             return false;
@@ -64,10 +66,10 @@ bool ConsoleToolkit::askYesNo(const std::string& text) {
 BoxAnswer ConsoleToolkit::requestOkCancel(const std::string& text, BoxIcon) {
     writeLines(text);
     if (answers_ == nullptr) {
-        messages_ << prefix_ << "(abgebrochen: keine Eingabe möglich)\n";
+        messages_ << prefix_ << consoletext::kNoInputCancelled << '\n';
         return BoxAnswer::Cancel;
     }
-    messages_ << "[Eingabe = OK, a = Abbrechen] " << std::flush;
+    messages_ << consoletext::kOkCancelHint << std::flush;
     std::string reply;
     if (!readReply(reply))
         return BoxAnswer::Cancel;

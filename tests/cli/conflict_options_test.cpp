@@ -76,6 +76,9 @@ TEST(ConflictQuestion, OneLetterAnswersAndAskingAgain) {
         {"a\n", ConflictAnswer::OverwriteAll, 1},
         {"K\n", ConflictAnswer::SkipAll, 1},
         {" u \n", ConflictAnswer::Rename, 1},
+        // The English question's letters for yes and rename.
+        {"y\n", ConflictAnswer::Overwrite, 1},
+        {"R\n", ConflictAnswer::Rename, 1},
         {"x\n\nja\nu\n", ConflictAnswer::Rename, 4},
         // The input ends: no answer can come, the rest is kept.
         {"", ConflictAnswer::SkipAll, 1},

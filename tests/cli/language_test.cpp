@@ -91,6 +91,85 @@ TEST_F(RunLanguageTest, SummaryAndReportInEnglishOrWordForWordInGerman) {
     EXPECT_NE(german.find("Zielverzeichnis: "), std::string::npos) << german;
 }
 
+// One run of the batch mode in each language: the reports, the preview and
+// the summaries of the run come out in English, and in German exactly as
+// before. `before` is run first (in German) to leave the folder a run finds.
+struct ReportCase {
+    const char* what;
+    const char* before;     // arguments of a run before, or ""
+    const char* arguments;  // SRC, OUT stand for the source and target folders
+    const char* english;
+    const char* german;
+};
+
+class ReportLanguageTest : public ::testing::TestWithParam<ReportCase> {
+  protected:
+    // Three archives: one with a single folder, one encrypted ("secret"),
+    // one broken.
+    static void makeArchives(TempFolder& dir) {
+        dir.file("data/top/a.txt", "Hallo\n");
+        dir.file("data/b.txt", "x\n");
+        dir.folder("src");
+        ASSERT_TRUE(shell("cd " + shellQuoted(dir / "data") + " && zip -qr " +
+                          shellQuoted(dir / "src/one.zip") + " top && zip -q -P secret " +
+                          shellQuoted(dir / "src/enc.zip") + " b.txt"));
+        dir.file("src/bad.zip", "PK\x03\x04 kaputt");
+    }
+    static std::string withFolders(std::string arguments, TempFolder& dir) {
+        for (const auto& [name, folder] : {std::pair<std::string, std::string>{"SRC", "src"},
+                                           std::pair<std::string, std::string>{"OUT", "out"}}) {
+            const std::string path = shellQuoted(dir / folder);
+            for (std::size_t at = 0; (at = arguments.find(name, at)) != std::string::npos;
+                 at += path.size())
+                arguments.replace(at, name.size(), path);
+        }
+        return arguments;
+    }
+    static std::string runIn(const std::string& language) {
+        TempFolder dir{"ravelbox-report-language"};
+        makeArchives(dir);
+        const ReportCase& row = GetParam();
+        if (*row.before != '\0')
+            run("RAVELBOX_LANG=de", RAVELBOX_CLI_PROGRAM, withFolders(row.before, dir));
+        return run("RAVELBOX_LANG=" + language, RAVELBOX_CLI_PROGRAM,
+                   withFolders(row.arguments, dir) + " </dev/null");
+    }
+};
+
+TEST_P(ReportLanguageTest, EnglishOrWordForWordGerman) {
+    const std::string english = runIn("en");
+    EXPECT_NE(english.find(GetParam().english), std::string::npos) << english;
+    EXPECT_EQ(english.find(GetParam().german), std::string::npos) << english;
+    const std::string german = runIn("de");
+    EXPECT_NE(german.find(GetParam().german), std::string::npos) << german;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ReportLanguageTest,
+    ::testing::Values(
+        ReportCase{"WrongPassword", "", "--batch SRC/enc.zip -d OUT -p wrong",
+                   "enc.zip: no matching password", "enc.zip: kein passendes Passwort"},
+        ReportCase{"DryRun", "", "--batch SRC -d OUT --dry-run",
+                   "(1 entry, 2 bytes)\nbad.zip: cannot be unpacked: ",
+                   "(1 Eintrag, 2 Bytes)\nbad.zip: nicht entpackbar: "},
+        ReportCase{"DryRunSummary", "", "--batch SRC -d OUT --dry-run",
+                   "Preview: 3 zip files, 1 cannot be unpacked, 0 existing files; nothing "
+                   "written.\n",
+                   "Vorschau: 3 Zip-Dateien, 1 nicht entpackbar, 0 vorhandene Dateien; nichts "
+                   "geschrieben.\n"},
+        ReportCase{"SkipDone", "--batch SRC/one.zip -d OUT",
+                   "--batch SRC/one.zip -d OUT --skip-done",
+                   "/out/one/\" holds every entry with its size and time",
+                   "/out/one/\" enthält jeden Eintrag mit Größe und Zeit"},
+        ReportCase{"SmartNameTaken", "--batch SRC/one.zip -d OUT --layout smart",
+                   "--batch SRC/one.zip -d OUT --layout smart",
+                   "one.zip: \"top\" exists already; the result is named \"top (2)\"",
+                   "one.zip: \"top\" ist schon vorhanden; das Ergebnis heißt \"top (2)\""},
+        ReportCase{"TestDamaged", "", "--batch SRC --test -p secret",
+                   "2 of 3 zip files tested, 1 faulty: bad.zip\n3 files checked",
+                   "2 von 3 Zip-Dateien getestet, 1 fehlerhaft: bad.zip\n3 Dateien geprüft"}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.what; });
+
 TEST(NoDisplay, OneLineInTheLocalesLanguagePointingToBatch) {
     for (const char* environment : {"RAVELBOX_LANG=de", "RAVELBOX_LANG=en"}) {
         const std::string out = run(environment, RAVELBOX_PROGRAM, "");

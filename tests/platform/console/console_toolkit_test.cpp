@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+#include "translations/catalogues.h"
+
 TEST(ConsoleToolkit, PrefixesEveryLineOfAMessage) {
     std::ostringstream err;
     ConsoleToolkit toolkit(nullptr, err);
@@ -63,4 +65,37 @@ TEST(ConsoleToolkit, PumpRunsTheInstalledHandler) {
     toolkit.processMessages();
     toolkit.processMessages();
     EXPECT_EQ(calls, 2);
+}
+
+// The answer hints in each language; the English ones name letters the
+// replies accept, so the English question can be answered as it says.
+TEST(ConsoleToolkit, HintsFollowTheLanguage) {
+    struct Row {
+        Language language;
+        const char* noInput;
+        const char* hints;
+        const char* answers;
+    };
+    for (const Row& row :
+         {Row{Language::German,
+              "Frage\n(nein: keine Eingabe möglich)\nDiskette\n(abgebrochen: keine Eingabe "
+              "möglich)\n",
+              "Frage\n[j/n] Diskette\n[Eingabe = OK, a = Abbrechen] ", "j\na\n"},
+          Row{Language::English,
+              "Frage\n(no: no input possible)\nDiskette\n(cancelled: no input possible)\n",
+              "Frage\n[y/n] Diskette\n[Enter = OK, c = Cancel] ", "y\nc\n"}}) {
+        useLanguage(row.language);
+        std::ostringstream none;
+        ConsoleToolkit unanswered(nullptr, none);
+        EXPECT_FALSE(unanswered.askYesNo("Frage"));
+        EXPECT_EQ(unanswered.requestOkCancel("Diskette", BoxIcon::None), BoxAnswer::Cancel);
+        EXPECT_EQ(none.str(), row.noInput);
+        std::ostringstream asked;
+        std::istringstream answers(row.answers);
+        ConsoleToolkit toolkit(&answers, asked);
+        EXPECT_TRUE(toolkit.askYesNo("Frage"));
+        EXPECT_EQ(toolkit.requestOkCancel("Diskette", BoxIcon::None), BoxAnswer::Cancel);
+        EXPECT_EQ(asked.str(), row.hints);
+    }
+    useLanguage(Language::German);
 }
