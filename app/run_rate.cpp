@@ -2,6 +2,7 @@
 #include "app/run_rate.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/size_text.h"
 
@@ -22,11 +23,21 @@ void RunRate::byteTotal(std::int64_t total) {
     archiveDone_ = 0;
 }
 
+namespace {
+
+// Adds without overflowing: the engine's counts come from the archive, and a
+// hostile one may claim sizes near the type's limit.
+std::int64_t saturatingAdd(std::int64_t total, std::int64_t amount) {
+    return total > INT64_MAX - amount ? INT64_MAX : total + amount;
+}
+
+}  // namespace
+
 void RunRate::bytesDone(std::int64_t amount) {
     if (amount <= 0)
         return;
-    archiveDone_ += amount;
-    runBytes_ += amount;
+    archiveDone_ = saturatingAdd(archiveDone_, amount);
+    runBytes_ = saturatingAdd(runBytes_, amount);
 }
 
 double RunRate::fraction() const {
