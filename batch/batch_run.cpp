@@ -104,7 +104,13 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
 void BatchExtractor::unpackItem(const BatchSettings& settings, const BatchItem& item, int number,
                                 int count) {
     cancelled_ = false;
-    bool ready = checkItem(settings, item) && choosePassword();
+    bool ready = checkItem(settings, item);
+    // An archive unpacked already is skipped before its password is looked
+    // for: resuming a run must not ask for passwords of the finished ones.
+    if (ready && settings.skipDone && !settings.testOnly &&
+        skipWhenDone(settings, item, archiver_.Entries(), number, count))
+        return;
+    ready = ready && choosePassword();
     if (ready && asksForOptions(settings)) {
         unpackWithOptions(settings, item, number, count);
         return;

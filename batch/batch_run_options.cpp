@@ -32,8 +32,6 @@ void BatchExtractor::unpackWithOptions(const BatchSettings& settings, const Batc
     }
     // A copy: reading a nested archive replaces the archiver's directory.
     const std::vector<ZipDirEntry> entries = archiver_.Entries();
-    if (settings.skipDone && skipWhenDone(settings, item, entries, number, count))
-        return;
     archiveStarted_ = fileClockNow();
     if (settings.layout == TargetLayout::Smart) {
         unpackSmart(settings, item, entries, number, count);
