@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,4 +54,23 @@ class BatchArchiver {
     // The files the last extraction wrote.
     virtual std::int32_t ExtractedCount() const = 0;
     virtual void SetCancelRequested(bool value) = 0;
+
+    // Unpacking on several threads at once (ArchiveAhead). Each thread has
+    // an archiver of its own, made by MakeSibling; it shares the loaded
+    // engine and asks the user nothing. An archiver that cannot be copied
+    // so returns null, and its run unpacks one archive after another.
+    virtual std::unique_ptr<BatchArchiver> MakeSibling() { return nullptr; }
+    // The open folder the next extraction writes into, without making it
+    // the process's current folder; -1: the current folder.
+    virtual void SetExtrBaseFolder(int /*folder*/) {}
+    // The engine writes into the folder of SetExtrBaseFolder without
+    // touching the current folder (engines before that cannot).
+    virtual bool TakesTargetFolder() { return false; }
+    // The archive read last is one disk of a multi-disk set: its extraction
+    // rejoins the set and may ask for disks.
+    virtual bool SpansDisks() const { return false; }
+    // Lets the front-end handle its pending events, as the component does at
+    // each engine event: the run calls it on its own thread while it shows
+    // an archive unpacked on another.
+    virtual void PumpEvents() {}
 };

@@ -55,50 +55,72 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
     struct Detach {
         BatchArchiver& archiver;
         std::unique_ptr<PasswordFinder>& passwords;
+        std::deque<std::unique_ptr<ArchiveAhead>>& ahead;
         ~Detach() {
+            ahead.clear();      // their threads end before the engine is released
             passwords.reset();  // wipes the passwords it holds
             archiver.UnloadEngine();
             archiver.SetOnReport(nullptr);
             archiver.SetOnProgress(nullptr);
             archiver.SetOnConflict(nullptr);
         }
-    } detach{archiver_, passwords_};
+    } detach{archiver_, passwords_, ahead_};
 
     archiver_.LoadEngine();
-    ExtrOpts options;
+    options_ = ExtrOpts{};
     if (settings.folderNames)
-        options.Include(ExtrOptsEnum::ExtrDirNames);
+        options_.Include(ExtrOptsEnum::ExtrDirNames);
     if (settings.conflict == ConflictPolicy::Overwrite)
-        options.Include(ExtrOptsEnum::ExtrOverWrite);
+        options_.Include(ExtrOptsEnum::ExtrOverWrite);
     if (settings.testOnly)
-        options.Include(ExtrOptsEnum::ExtrTest);
-    archiver_.SetExtrOptions(options);
-    archiver_.SetNameEncoding(settings.nameEncoding);
-    archiver_.SetConflictPolicy(settings.conflict);
-    archiver_.SetEntryFilter(settings.skipJunk, settings.excludePatterns);
+        options_.Include(ExtrOptsEnum::ExtrTest);
+    configure(archiver_, settings);
     includePatterns_ = settings.includePatterns;
     conflictAnswers_.reset();
     archiver_.SetOnConflict([this](const std::string& path) {
         return conflictAnswers_.answer(observer_, *current_, path);
     });
-    archiver_.SetPassword(settings.passwords.empty() ? std::string() : settings.passwords.front());
-    passwords_ = std::make_unique<PasswordFinder>(archiver_, observer_, settings, options);
+    passwords_ = std::make_unique<PasswordFinder>(archiver_, observer_, settings, options_);
     if (!settings.testOnly)  // a test writes nothing, not even the base folder
         base_ = TargetFolder::openBase(settings.baseFolder);
+    runsAhead_ = canRunAhead(settings);
+    ahead_.clear();
+    nextAhead_ = 0;
+    notAhead_ = -1;
 
     const int count = static_cast<int>(items.size());
     for (int i = 0; i < count; ++i) {
         if (observer_.stopRequested()) {
             result_.stopped = true;
+            showAheadAfterStop(i, count);
             break;  // the rest stay Skipped
         }
         current_ = &result_.archives[static_cast<std::size_t>(i)];
-        unpackItem(settings, items[static_cast<std::size_t>(i)], i + 1, count);
+        if (runsAhead_)
+            launchAhead(settings, items, i);
+        if (!ahead_.empty()) {  // this item's, launched earlier or just now
+            std::unique_ptr<ArchiveAhead> ahead = std::move(ahead_.front());
+            ahead_.pop_front();
+            showAhead(*ahead, i + 1, count);
+        } else {
+            unpackItem(settings, items[static_cast<std::size_t>(i)], i + 1, count);
+            nextAhead_ = i + 1;
+        }
         observer_.archiveFinished(*current_);
         current_ = nullptr;
     }
     base_ = TargetFolder{};
     return std::move(result_);
+}
+
+// The settings every archiver of the run is given, the run's own and the
+// siblings that unpack ahead.
+void BatchExtractor::configure(BatchArchiver& archiver, const BatchSettings& settings) const {
+    archiver.SetExtrOptions(options_);
+    archiver.SetNameEncoding(settings.nameEncoding);
+    archiver.SetConflictPolicy(settings.conflict);
+    archiver.SetEntryFilter(settings.skipJunk, settings.excludePatterns);
+    archiver.SetPassword(settings.passwords.empty() ? std::string() : settings.passwords.front());
 }
 
 void BatchExtractor::unpackItem(const BatchSettings& settings, const BatchItem& item, int number,
@@ -177,28 +199,41 @@ void BatchExtractor::attachHandlers() {
 }
 
 TargetFolder BatchExtractor::prepareTarget(const BatchSettings& settings, const BatchItem& item) {
-    TargetFolder folder;
+    PreparedTarget prepared = chooseTarget(settings, item);
+    current_->target = trailingbackslash(prepared.folder.path(), true);
+    for (const ArchiveReport& report : prepared.reports)
+        addReport(report);
+    return std::move(prepared.folder);
+}
+
+// Takes the archive's folder name in this run (in the order of the items)
+// and opens the folder; the reports are the caller's to add.
+BatchExtractor::PreparedTarget BatchExtractor::chooseTarget(const BatchSettings& settings,
+                                                            const BatchItem& item) {
+    PreparedTarget prepared;
+    auto warn = [&](const std::string& text) {
+        prepared.reports.push_back(
+            ArchiveReport{ReportSource::Run, 0, ReportSeverity::Warning, text});
+    };
     if (settings.layout == TargetLayout::Base) {
-        folder = TargetFolder::openBase(settings.baseFolder);
+        prepared.folder = TargetFolder::openBase(settings.baseFolder);
     } else {
         const SafeFolderName safe = safeFolderName(item.folderStem);
         const std::string name = folderNames_.take(safe.name);
         if (safe.changed)
-            addReport(ReportSeverity::Warning,
-                      translation::fill(batchtext::kBadFolderName,
-                                        {quoted(item.folderStem), quoted(name)}));
+            warn(translation::fill(batchtext::kBadFolderName,
+                                   {quoted(item.folderStem), quoted(name)}));
         else if (name != safe.name)
-            addReport(
-                ReportSeverity::Warning,
+            warn(
                 translation::fill(batchtext::kFolderTakenInRun, {quoted(safe.name), quoted(name)}));
-        folder = TargetFolder::openChild(base_, name);
+        prepared.folder = TargetFolder::openChild(base_, name);
     }
-    current_->target = trailingbackslash(folder.path(), true);
-    if (!folder.ok())
-        addReport(ReportSeverity::Error,
-                  translation::fill(batchtext::kTargetUnusable,
-                                    {quoted(folder.path()), folder.reason()}));
-    return folder;
+    if (!prepared.folder.ok())
+        prepared.reports.push_back(ArchiveReport{
+            ReportSource::Run, 0, ReportSeverity::Error,
+            translation::fill(batchtext::kTargetUnusable,
+                              {quoted(prepared.folder.path()), prepared.folder.reason()})});
+    return prepared;
 }
 
 // The engine writes relative to the current folder: the opened target is
@@ -248,18 +283,23 @@ void BatchExtractor::onReport(const ZipReport& report) {
         observer_.archiveReport(nullptr, line);
         return;
     }
-    if (report.origin == ReportOrigin::Engine) {
-        const int code = report.id & 0xff;
-        if (code == kFileExists)
-            ++current_->kept;
-        else if (code >= kFirstEntryFault && code <= kLastEntryFault)
-            ++current_->failedEntries;
-    }
+    countReport(line);
     addReport(line);
     if (extracting_ && observer_.cancelRequested() && !cancelled_) {
         cancelled_ = true;
-        archiver_.SetCancelRequested(true);
+        cancelCurrent();
     }
+}
+
+// The engine's codes of lost entries and of files kept count in the result.
+void BatchExtractor::countReport(const ArchiveReport& report) {
+    if (report.origin != ReportSource::Engine)
+        return;
+    const int code = report.id & 0xff;
+    if (code == kFileExists)
+        ++current_->kept;
+    else if (code >= kFirstEntryFault && code <= kLastEntryFault)
+        ++current_->failedEntries;
 }
 
 void BatchExtractor::onProgress(ProgressType kind, const std::string& filename,
@@ -267,8 +307,15 @@ void BatchExtractor::onProgress(ProgressType kind, const std::string& filename,
     observer_.archiveProgress(kind, filename, amount);
     if (extracting_ && !cancelled_ && observer_.cancelRequested()) {
         cancelled_ = true;
-        archiver_.SetCancelRequested(true);
+        cancelCurrent();
     }
+}
+
+void BatchExtractor::cancelCurrent() {
+    if (live_ != nullptr)
+        live_->cancel();
+    else
+        archiver_.SetCancelRequested(true);
 }
 
 void BatchExtractor::addReport(ReportSeverity severity, const std::string& text) {

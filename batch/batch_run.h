@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/archive_ahead.h"
 #include "batch/archive_set.h"
 #include "batch/batch_archiver.h"
 #include "batch/batch_result.h"
@@ -64,11 +66,31 @@ class BatchExtractor {
     BatchResult run(const BatchSettings& settings, const std::vector<BatchItem>& items);
 
   private:
+    // The folder chosen for an archive and the run's reports about it.
+    struct PreparedTarget {
+        TargetFolder folder;
+        std::vector<ArchiveReport> reports;
+    };
+
+    void configure(BatchArchiver& archiver, const BatchSettings& settings) const;
     void unpackItem(const BatchSettings& settings, const BatchItem& item, int number, int count);
     bool checkItem(const BatchSettings& settings, const BatchItem& item);
     bool choosePassword();
     void attachHandlers();
     TargetFolder prepareTarget(const BatchSettings& settings, const BatchItem& item);
+    PreparedTarget chooseTarget(const BatchSettings& settings, const BatchItem& item);
+
+    // Unpacking ahead (archive_ahead.h): while the observer follows one
+    // archive, the next ones are unpacked on threads of their own and
+    // shown in order when their turn comes. Only archives that need no
+    // question and go into folders of their own are unpacked ahead.
+    bool canRunAhead(const BatchSettings& settings);
+    void launchAhead(const BatchSettings& settings, const std::vector<BatchItem>& items, int from);
+    std::unique_ptr<ArchiveAhead> startAhead(const BatchSettings& settings, const BatchItem& item,
+                                             ArchiveResult& archive);
+    void showAhead(ArchiveAhead& ahead, int number, int count);
+    void showAheadAfterStop(int from, int count);
+    void cancelCurrent();
     void extractInto(const TargetFolder& folder);
     void runComponent();
     void settleState();
@@ -90,6 +112,7 @@ class BatchExtractor {
                          const EntryPlacement& placement);
 
     void onReport(const ZipReport& report);
+    void countReport(const ArchiveReport& report);
     void onProgress(ProgressType kind, const std::string& filename, std::int64_t amount);
     void addReport(ReportSeverity severity, const std::string& text);
     void addReport(const ArchiveReport& report);
@@ -108,4 +131,11 @@ class BatchExtractor {
     struct timespec archiveStarted_ {};         // when the current archive began, for removing it
     std::vector<std::string> includePatterns_;  // handed over before each archive
     ConflictAnswers conflictAnswers_;
+    ExtrOpts options_;
+
+    bool runsAhead_ = false;
+    std::deque<std::unique_ptr<ArchiveAhead>> ahead_;  // the items up to nextAhead_, in order
+    int nextAhead_ = 0;                                // the first item not launched
+    int notAhead_ = -1;                                // an item that must wait for its turn
+    ArchiveAhead* live_ = nullptr;                     // the one the observer follows now
 };

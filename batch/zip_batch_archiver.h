@@ -18,6 +18,15 @@ class ZipBatchArchiver : public BatchArchiver {
     ZipBatchArchiver(Toolkit& toolkit, VolumeSystem& volumes);
     ~ZipBatchArchiver() override;
 
+    // A component of the same settings for another thread: it shows and
+    // asks nothing and pumps no events (ArchiveAhead runs only archives
+    // that need no question).
+    std::unique_ptr<BatchArchiver> MakeSibling() override;
+    void SetExtrBaseFolder(int folder) override { archiver_->SetExtrBaseFolder(folder); }
+    bool TakesTargetFolder() override { return archiver_->EngineTakesTargetFolder(); }
+    bool SpansDisks() const override { return archiver_->LastDisk() != 0 || archiver_->Spanned(); }
+    void PumpEvents() override { toolkit_->processMessages(); }
+
     void SetOnProgress(ProgressHandler handler) override;
     void SetOnReport(ReportHandler handler) override;
     void LoadEngine() override { archiver_->LoadEngine(); }
@@ -47,6 +56,10 @@ class ZipBatchArchiver : public BatchArchiver {
 
   private:
     class QuestionsOnly;
-    std::unique_ptr<QuestionsOnly> toolkit_;
+    class Silent;
+    ZipBatchArchiver(std::unique_ptr<Toolkit> toolkit, VolumeSystem& volumes);
+
+    std::unique_ptr<Toolkit> toolkit_;
+    VolumeSystem& volumes_;
     std::unique_ptr<TZipArchiver> archiver_;
 };

@@ -2,9 +2,13 @@
 // libunpacker.so the way the archive component does (one compact job per
 // archive, run with the archive's own target folder as the current folder).
 // Usage: rbx_unpack SOURCE_DIR TARGET_DIR
+// RAVELBOX_BENCH_TRACE=1 prints each archive's wall and CPU time (of the
+// whole process, so the engine's workers count), to see where cores idle.
 // Each archive goes to TARGET_DIR/<its name without .zip>/, as with
 // `ravelbox-cli --batch -r` (the corpus's archive names are all different).
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +22,21 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+double secondsNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 struct BatchStats {
     long errors = 0;
@@ -75,6 +94,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const bool trace = std::getenv("RAVELBOX_BENCH_TRACE") != nullptr;
     BatchStats stats;
     long extracted = 0;
     long archives = 0;
@@ -86,7 +106,16 @@ int main(int argc, char** argv) {
             ++stats.errors;
             continue;
         }
+        const double wallStart = secondsNow();
+        const double cpuStart = cpuSeconds();
         extracted += unpackOne(exec, archive, stats);
+        if (trace) {
+            const double wall = secondsNow() - wallStart;
+            const double cpu = cpuSeconds() - cpuStart;
+            std::fprintf(stderr, "%-28s wall %7.1f ms  cpu %7.1f ms  cores %.2f\n",
+                         fs::path(archive).filename().c_str(), wall * 1e3, cpu * 1e3,
+                         wall > 0 ? cpu / wall : 0.0);
+        }
         ++archives;
     }
     dlclose(engine);

@@ -8,8 +8,9 @@
 namespace unpacker {
 namespace {
 
-// The policy and filter words took the last two reserved words: the words
-// after them stay where they were.
+// The target folder, policy and filter words took the last three reserved
+// words: the words after them stay where they were.
+static_assert(offsetof(UnpackerJob, TargetFolder) + 4 == offsetof(UnpackerJob, ConflictPolicy));
 static_assert(offsetof(UnpackerJob, ConflictPolicy) + 4 == offsetof(UnpackerJob, FilterFlags));
 static_assert(offsetof(UnpackerJob, FilterFlags) + 4 == offsetof(UnpackerJob, NameEncoding));
 static_assert(offsetof(UnpackerJob, Reserved76) + 16 * 4 == offsetof(UnpackerJob, NameEncoding));
@@ -68,6 +69,7 @@ std::optional<JobSettings> readJobSettings(const void* job) {
     int32_t count = head.PatternCount > 0 ? head.PatternCount : 0;
     applyConflictPolicy(settings, isCompact ? compact->ConflictPolicy : 0);
     if (isCompact) {
+        settings.targetFolder = compact->TargetFolder > 0 ? compact->TargetFolder - 1 : -1;
         settings.skipJunk = (compact->FilterFlags & UNPACKER_FILTER_SKIP_JUNK) != 0;
         settings.nameEncoding = nameenc::encodingFromNumber(compact->NameEncoding)
                                     .value_or(nameenc::NameEncoding::Auto);

@@ -19,6 +19,7 @@ struct JobSettings {
     std::string password;               // empty: none given
     std::vector<std::string> patterns;  // include patterns; empty: every entry
     std::vector<std::string> excludes;  // entries matching one of these are left out
+    int targetFolder = -1;              // the caller's folder descriptor; -1: the current folder
     bool skipJunk = false;              // leave out what other systems add (entry_filter.h)
     bool test = false;
     bool verbose = false;

@@ -123,6 +123,9 @@ std::string systemError(const char* what, int error) {
 
 TargetFolder::TargetFolder() : root_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
+TargetFolder::TargetFolder(int folder)
+    : root_(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
 ExistingFile TargetFolder::inspect(int folder, const std::string& name) {
     ExistingFile result;
     struct stat info;

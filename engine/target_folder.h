@@ -48,6 +48,9 @@ class TargetFolder {
   public:
     // Takes a descriptor of the process's current folder.
     TargetFolder();
+    // Takes a descriptor of its own of the open folder `folder`; the
+    // caller's descriptor stays the caller's.
+    explicit TargetFolder(int folder);
 
     bool valid() const { return root_.valid(); }
     int root() const { return root_.get(); }

@@ -26,7 +26,7 @@
 namespace unpacker {
 namespace {
 
-constexpr int32_t kEngineVersion = 160;
+constexpr int32_t kEngineVersion = UNPACKER_TARGET_FOLDER_VERSION;
 
 // Copies a UTF-8 text into the record, cut at a character boundary.
 void putText(UnpackerCallbackRecord& record, const std::string& text) {
@@ -77,10 +77,14 @@ int32_t runJob(const JobSettings& settings, CallbackSink& callbacks) {
         message(MessageCode::ArchiveUnreadable, printable(settings.archiveName) + ": " + error);
         return 0;
     }
-    TargetFolder target;
+    TargetFolder target =
+        settings.targetFolder >= 0 ? TargetFolder(settings.targetFolder) : TargetFolder();
     if (!settings.test && !target.valid()) {
         message(MessageCode::TargetUnavailable,
-                systemError("Aktueller Ordner kann nicht geöffnet werden", errno));
+                systemError(settings.targetFolder >= 0
+                                ? "Der Zielordner des Auftrags kann nicht geöffnet werden"
+                                : "Aktueller Ordner kann nicht geöffnet werden",
+                            errno));
         return 0;
     }
     bool stopped = false;

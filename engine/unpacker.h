@@ -21,7 +21,9 @@
  * on it, synchronously, with the job's CallerObject. The engine decodes on
  * worker threads of its own, which it ends before it returns. A non-zero
  * answer from the callback stops the job soon after; action 3 follows in
- * every case. Extracted files land below the process's current folder.
+ * every case. Extracted files land below the process's current folder, or
+ * below the folder whose descriptor the job names (UnpackerJob.TargetFolder),
+ * so that jobs of one process can run on several threads at once.
  */
 #ifndef RAVELBOX_ENGINE_UNPACKER_H
 #define RAVELBOX_ENGINE_UNPACKER_H
@@ -34,6 +36,8 @@ extern "C" {
 
 /* Engine versions from this one on take the compact job layout. */
 #define UNPACKER_COMPACT_VERSION 152
+/* Engine versions from this one on read UnpackerJob.TargetFolder. */
+#define UNPACKER_TARGET_FOLDER_VERSION 161
 #define UNPACKER_END_MARKER 7
 #define UNPACKER_LONG_PATTERN_SLOTS 4097
 /* The longest password the engine takes, in bytes. */
@@ -131,7 +135,13 @@ typedef struct UnpackerPatternRecord {
 typedef struct UnpackerJob {
     UnpackerJobHead Head;
     UnpackerPatternRecord* PatternRecords; /* PatternCount records, or 0 when none */
-    int32_t Reserved76[14];
+    int32_t Reserved76[13];
+    /* Where the files land: 0 is the process's current folder, as before;
+     * n > 0 is the open folder descriptor n - 1, which stays the caller's.
+     * The word was reserved (0) before; engines below
+     * UNPACKER_TARGET_FOLDER_VERSION ignore it and write into the current
+     * folder, so callers check the version before relying on it. */
+    int32_t TargetFolder;
     /* enum UnpackerConflictPolicy. The word was reserved (0) before, so
      * older callers keep the flags' behaviour and older engines ignore it.
      * Any value the engine does not know counts as UNPACKER_CONFLICT_SKIP. */

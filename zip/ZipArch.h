@@ -172,6 +172,13 @@ class TZipArchiver {
     void SetAddOptions(AddOpts value) { addOptions_ = value; }
     const std::string& ExtrBaseDir() const { return extrBaseDir_; }
     void SetExtrBaseDir(const std::string& value) { extrBaseDir_ = value; }
+    // An open folder the files are unpacked into, in place of ExtrBaseDir and
+    // the current folder; -1 (the default): ExtrBaseDir. The descriptor
+    // stays the caller's. An engine that takes the folder in its job
+    // (EngineTakesTargetFolder) leaves the process's current folder alone,
+    // so components on several threads can unpack at once.
+    int ExtrBaseFolder() const { return extrBaseFolder_; }
+    void SetExtrBaseFolder(int folder) { extrBaseFolder_ = folder; }
     ExtrOpts ExtrOptions() const { return extrOptions_; }
     void SetExtrOptions(ExtrOpts value) { extrOptions_ = value; }
     SFXOpts SFXOptions() const { return sfxOptions_; }
@@ -323,6 +330,7 @@ class TZipArchiver {
     std::int32_t addCompLevel_ = 9;
     AddOpts addOptions_;
     std::string extrBaseDir_;
+    int extrBaseFolder_ = -1;
     ExtrOpts extrOptions_;
     SFXOpts sfxOptions_{SFXOptsEnum::SFXCheckSize};
     std::vector<std::string> fSpecArgs_;
@@ -396,6 +404,9 @@ class TZipArchiver {
     void UnloadEngine();
     // The engine's version, or 0 when no engine can be loaded.
     std::int32_t QueryEngineVersion();
+    // The engine writes into the folder of ExtrBaseFolder without making it
+    // the current folder.
+    bool EngineTakesTargetFolder();
     // Called only by the engine, with the job's CallerObject in the record.
     static std::int32_t EngineCallback(UnpackerCallbackRecord* record);
     // Copies the multi-disk set whose last disk is `source` into one archive;
@@ -424,6 +435,7 @@ class TZipArchiver {
   private:
     friend class SpanRejoin;
 
+    bool EnterTarget(std::int32_t engineVersion);
     void ReportTargetUnusable(const std::string& reason);
     void FillEngineJob(EngineJobStorage& job, const std::string& archiveName);
     void RunEngineJob(const std::string& archiveName, std::int32_t version);

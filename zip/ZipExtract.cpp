@@ -133,6 +133,13 @@ class EngineJobStorage {
             compact_->NameEncoding = static_cast<std::int32_t>(encoding);
     }
 
+    // Only the compact layout carries the target folder (engines from
+    // UNPACKER_TARGET_FOLDER_VERSION on read it).
+    void SetTargetFolder(int folder) {
+        if (compact_)
+            compact_->TargetFolder = folder >= 0 ? folder + 1 : 0;
+    }
+
     // The policy word and the filter bits travel only in the compact layout.
     void SetConflictAndFilter(ExtrConflictOpts conflict, bool skipJunk) {
         if (!compact_)
@@ -295,15 +302,9 @@ void TZipArchiver::RunExtraction() {
     }
     archiveName = AbsoluteName(archiveName);
 
-    // The engine writes relative to the current folder: when the target
-    // cannot be entered, nothing is unpacked rather than unpacked elsewhere.
-    if (!extrBaseDir_.empty() && chdir(extrBaseDir_.c_str()) != 0) {
-        const int error = errno;
-        ReportTargetUnusable(std::strerror(error));
-        return;
-    }
-
     const std::int32_t version = QueryEngineVersion();
+    if (!EnterTarget(version))
+        return;
     try {
         RunEngineJob(archiveName, version);
     } catch (...) {
@@ -311,6 +312,27 @@ void TZipArchiver::RunExtraction() {
     }
     fSpecArgs_.clear();
     engineJob_ = nullptr;
+}
+
+// An engine that takes the target folder in its job gets the open folder;
+// otherwise the engine writes relative to the current folder, which is
+// changed to the target. When the target cannot be entered, nothing is
+// unpacked rather than unpacked elsewhere.
+bool TZipArchiver::EnterTarget(std::int32_t engineVersion) {
+    int failed = 0;
+    if (extrBaseFolder_ >= 0) {
+        if (engineVersion < UNPACKER_TARGET_FOLDER_VERSION && fchdir(extrBaseFolder_) != 0)
+            failed = errno;
+    } else if (!extrBaseDir_.empty() && chdir(extrBaseDir_.c_str()) != 0) {
+        failed = errno;
+    }
+    if (failed != 0)
+        ReportTargetUnusable(std::strerror(failed));
+    return failed == 0;
+}
+
+bool TZipArchiver::EngineTakesTargetFolder() {
+    return QueryEngineVersion() >= UNPACKER_TARGET_FOLDER_VERSION;
 }
 
 void TZipArchiver::ReportTargetUnusable(const std::string& reason) {
@@ -369,6 +391,7 @@ void TZipArchiver::FillEngineJob(EngineJobStorage& job, const std::string& archi
             head.FreshenFlag = 0;
     }
     job.SetConflictAndFilter(extrConflict_, extrSkipJunk_);
+    job.SetTargetFolder(extrBaseFolder_);
     job.SetArchiveName(archiveName);
     job.SetPassword(password_);
     job.SetNameEncoding(nameEncoding_);

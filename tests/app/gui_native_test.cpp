@@ -354,7 +354,9 @@ TEST_F(CloseDuringRunTest, NoLetsTheRunGoOn) {
 }
 
 // The real engine over a real archive: closing during the first archive
-// leaves only complete files and no temporary ones.
+// leaves only complete files and no temporary ones. The archive is large
+// enough that the engine, which goes on while the question is shown, is
+// still at work when the answer comes.
 TEST(WiredCloseDuringRun, LeavesNoPartialFiles) {
     TempFolder folder{"ravelbox-close"};
     const fs::path root = folder.path();
@@ -363,9 +365,9 @@ TEST(WiredCloseDuringRun, LeavesNoPartialFiles) {
     const std::string command =
         "python3 -c \"import sys, zipfile, random\n"
         "r = random.Random(7)\n"
-        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    for i in range(40):\n"
-        "        z.writestr('teil%02d.bin' % i, r.randbytes(200000))\" '" +
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+        "    for i in range(200):\n"
+        "        z.writestr('teil%03d.bin' % i, r.randbytes(400000))\" '" +
         (root / "src/gross.zip").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::unique_ptr<Tmainform> form = CreateWizardWindow();
@@ -409,9 +411,9 @@ TEST(WiredCloseDuringRun, LeavesNoPartialFiles) {
             continue;
         ++files;
         EXPECT_EQ(entry.path().extension(), ".bin") << entry.path();
-        EXPECT_EQ(entry.file_size(), 200000u) << entry.path();
+        EXPECT_EQ(entry.file_size(), 400000u) << entry.path();
     }
-    EXPECT_LT(files, 40);
+    EXPECT_LT(files, 200);
 }
 
 // ---- Fonts ----

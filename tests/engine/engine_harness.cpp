@@ -67,6 +67,7 @@ int32_t JobRun::run() {
     job.Head.AlwaysSetFlag = -1;
     job.Head.VerboseFlag = flagWord(verbose);
     job.NameEncoding = nameEncoding;
+    job.TargetFolder = targetFolder;
     job.ConflictPolicy = conflictPolicy;
     job.FilterFlags = filterFlags;
     job.Head.UpdateFlag = flagWord(update);

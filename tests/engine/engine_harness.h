@@ -35,6 +35,7 @@ struct JobRun {
     int32_t nameEncoding = 0;           // the job's NameEncoding word: 0 guesses
     int32_t conflictPolicy = 0;         // the job's ConflictPolicy word: 0 as the flags say
     int32_t filterFlags = 0;            // the job's FilterFlags word
+    int32_t targetFolder = 0;           // the job's TargetFolder word: 0 the current folder
     std::vector<std::string> excludes;  // pattern records marked as excludes
     // Answers the conflict action (7) for the entry's path; unset: the
     // record's Amount goes back as the engine filled it in.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/entry_decoder.h"
 #include "engine/messages.h"
@@ -300,6 +301,48 @@ TEST(EngineLibraries, NamesEveryDecodingLibraryWithAVersion) {
         const char first = line[at + std::string(library).size()];
         EXPECT_TRUE(first >= '0' && first <= '9') << line;
     }
+}
+
+// Jobs given a folder write there and nowhere else, also two at once on two
+// threads of one process; the current folder stays untouched. A descriptor
+// that is no folder is reported and nothing is written.
+TEST_F(EngineTest, WritesIntoTheFolderTheJobNames) {
+    writeFile("../sample.zip", sampleArchive());
+    fs::create_directories("../one");
+    fs::create_directories("../two");
+    const int one = open("../one", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int two = open("../two", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(one, 0);
+    ASSERT_GE(two, 0);
+    JobRun first;
+    JobRun second;
+    for (JobRun* job : {&first, &second})
+        job->archive = fs::absolute("../sample.zip").string();
+    first.targetFolder = one + 1;
+    second.targetFolder = two + 1;
+    std::thread other([&] { second.run(); });
+    first.run();
+    other.join();
+    EXPECT_EQ(first.result, 4) << first.messages();
+    EXPECT_EQ(second.result, 4) << second.messages();
+    for (const char* folder : {"../one", "../two"}) {
+        EXPECT_EQ(readFile(fs::path(folder) / "docs/readme.txt"), "hello\n");
+        EXPECT_EQ(readFile(fs::path(folder) / "top.txt"), "top\n");
+    }
+    EXPECT_TRUE(fs::is_empty("."));
+
+    const int file = open("../sample.zip", O_RDONLY | O_CLOEXEC);
+    JobRun refused;
+    refused.archive = "../sample.zip";
+    refused.targetFolder = file + 1;
+    refused.run();
+    EXPECT_EQ(refused.result, 0);
+    EXPECT_TRUE(refused.hasCode(static_cast<int32_t>(MessageCode::TargetUnavailable)))
+        << refused.messages();
+    EXPECT_TRUE(fs::is_empty("."));
+    for (int fd : {one, two, file})
+        close(fd);
+    EXPECT_GE(GetUnpackerVersion(), UNPACKER_TARGET_FOLDER_VERSION);
 }
 
 TEST_F(EngineTest, AcceptsTheLongLayoutToo) {

@@ -1,0 +1,165 @@
+// The batch core's unpacking ahead: while the observer follows one archive,
+// the next ones are unpacked on threads of their own (archive_ahead.h), so
+// the cores do not idle where one archive ends and the next begins. The
+// observer still hears of each archive in order, with the very events of an
+// archive unpacked in its turn.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "batch/batch_run.h"
+#include "batch/password_finder.h"
+#include "support/cfile.h"
+
+namespace {
+
+// Archives on their way at once: the one the observer follows and two
+// more. Each runs the engine's workers of its own; a third keeps both
+// cores busy across archives of one large entry each.
+constexpr int kArchivesInFlight = 3;
+
+// Decoders whose memory is small and fixed: stored, Shrink, Reduce,
+// Implode, Deflate, Deflate64 and bzip2. LZMA, XZ, Zstandard and PPMd
+// take what the archive asks for (up to the engine's memory budget, which
+// holds per job), and method 99 hides the real method behind AES: such
+// archives wait for their turn, so the budget still bounds the process.
+bool hasSmallDecoders(const std::vector<ZipDirEntry>& entries) {
+    return std::all_of(entries.begin(), entries.end(), [](const ZipDirEntry& entry) {
+        return entry.Method <= 9 || entry.Method == 12;
+    });
+}
+
+}  // namespace
+
+// Archives are unpacked ahead only where nothing of one can touch another
+// or needs the user: each into a folder of its own, no question on the
+// way (asked conflicts, passwords to ask or search, disks), no step after
+// the unpacking (options), and an engine that writes into a folder it is
+// given rather than into the process's current folder.
+bool BatchExtractor::canRunAhead(const BatchSettings& settings) {
+    if (settings.layout != TargetLayout::PerArchive || asksForOptions(settings) ||
+        settings.conflict == ConflictPolicy::Ask || engineMissing_)
+        return false;
+    return archiver_.TakesTargetFolder();
+}
+
+// Starts the items from `from` on, in order, until kArchivesInFlight are on
+// their way; an item that cannot go ahead stops the launching until its turn.
+void BatchExtractor::launchAhead(const BatchSettings& settings, const std::vector<BatchItem>& items,
+                                 int from) {
+    const int count = static_cast<int>(items.size());
+    nextAhead_ = std::max(nextAhead_, from);
+    while (nextAhead_ < count && nextAhead_ - from < kArchivesInFlight && nextAhead_ != notAhead_) {
+        const auto index = static_cast<std::size_t>(nextAhead_);
+        std::unique_ptr<ArchiveAhead> ahead =
+            startAhead(settings, items[index], result_.archives[index]);
+        if (!ahead) {
+            notAhead_ = nextAhead_;
+            return;
+        }
+        ahead_.push_back(std::move(ahead));
+        ++nextAhead_;
+    }
+}
+
+// Reads the item's directory with an archiver of its own, takes its folder
+// and starts the extraction; null when the item has to wait for its turn
+// (a set of parts, a disk of a multi-disk set, a password to find, not a
+// plain file, a decoder of large memory: the run's own path handles and
+// reports those).
+std::unique_ptr<ArchiveAhead> BatchExtractor::startAhead(const BatchSettings& settings,
+                                                         const BatchItem& item,
+                                                         ArchiveResult& archive) {
+    if (engineMissing_ || !item.missingPart.empty() || item.parts.size() > 1)
+        return nullptr;
+    const std::string path = trailingbackslash(settings.sourceFolder, true) + item.name;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    std::unique_ptr<BatchArchiver> sibling = archiver_.MakeSibling();
+    if (!sibling)
+        return nullptr;
+    configure(*sibling, settings);
+    auto ahead = std::make_unique<ArchiveAhead>(std::move(sibling));
+    ahead->archiver().SetZipFilename(path);
+    const bool passwordSearch = !settings.passwords.empty() || settings.askPassword;
+    const std::vector<ZipDirEntry>& entries = ahead->archiver().Entries();
+    if (ahead->archiver().SpansDisks() || !hasSmallDecoders(entries) ||
+        (passwordSearch && hasEncryptedEntry(entries)))
+        return nullptr;
+    if (ahead->hasError())
+        return ahead;  // shown with its reports, not unpacked
+    PreparedTarget prepared = chooseTarget(settings, item);
+    archive.target = trailingbackslash(prepared.folder.path(), true);
+    for (const ArchiveReport& report : prepared.reports)
+        ahead->note(report);
+    if (prepared.folder.ok())
+        ahead->start(std::move(prepared.folder), includePatterns_);
+    return ahead;
+}
+
+// Passes the archive's recorded events to the observer as they come, as if
+// it were unpacked now, and lets the front-end handle its own events after
+// each, as the component does; a cancel the observer asks for reaches the
+// archive's thread.
+void BatchExtractor::showAhead(ArchiveAhead& ahead, int number, int count) {
+    cancelled_ = false;
+    live_ = &ahead;
+    bool started = false;
+    std::vector<AheadEvent> events;
+    while (ahead.take(events)) {
+        for (AheadEvent& event : events) {
+            switch (event.kind) {
+                case AheadEvent::Kind::Report:
+                    if (event.fromComponent)
+                        countReport(event.report);
+                    addReport(event.report);
+                    if (extracting_ && !cancelled_ && observer_.cancelRequested()) {
+                        cancelled_ = true;
+                        cancelCurrent();
+                    }
+                    break;
+                case AheadEvent::Kind::Progress:
+                    onProgress(event.progress, event.name, event.amount);
+                    break;
+                case AheadEvent::Kind::Starting:
+                    observer_.archiveStarting(number, count, *current_);
+                    started = true;
+                    extracting_ = true;
+                    break;
+                case AheadEvent::Kind::Finished:
+                    extracting_ = false;
+                    current_->written = static_cast<std::int32_t>(event.amount);
+                    break;
+            }
+            archiver_.PumpEvents();
+        }
+        if (events.empty())
+            archiver_.PumpEvents();  // nothing came: the front-end stays awake
+        events.clear();
+    }
+    if (!started)  // not unpacked: the observer hears of it after its reports
+        observer_.archiveStarting(number, count, *current_);
+    extracting_ = false;
+    live_ = nullptr;
+    settleState();
+}
+
+// The run stops: the archives on their way are cancelled and shown as far
+// as they got, an archive that had ended before as what it is.
+void BatchExtractor::showAheadAfterStop(int from, int count) {
+    int number = from;
+    while (!ahead_.empty()) {
+        std::unique_ptr<ArchiveAhead> ahead = std::move(ahead_.front());
+        ahead_.pop_front();
+        current_ = &result_.archives[static_cast<std::size_t>(number)];
+        const bool ended = ahead->cancel();
+        showAhead(*ahead, number + 1, count);
+        if (!ended)
+            current_->state = ArchiveState::Stopped;
+        observer_.archiveFinished(*current_);
+        ++number;
+    }
+    current_ = nullptr;
+}

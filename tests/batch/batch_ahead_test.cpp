@@ -1,0 +1,321 @@
+// Archives unpacked ahead of their turn: the observer hears the same events
+// in the same order as when the archives go one after another, the runs
+// really overlap, each writes only into its own folder without touching the
+// current folder, a stop cancels the archives on their way and reports them
+// as far as they got, and archives that must wait run in their turn.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "batch/batch_run.h"
+#include "tests/fakes/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StageScript {
+    std::vector<ZipReport> onList;  // when the directory is read
+    std::vector<ZipReport> onRun;   // after the files
+    int files = 2;
+    bool spans = false;           // a disk of a multi-disk set
+    bool untilCancelled = false;  // keeps writing files until it is cancelled
+    std::string waitFor;          // the run first waits for this archive's run to end
+    std::vector<ZipDirEntry> entries;
+};
+
+// What every archiver of one run shares: the scripts by archive file name
+// and what happened, in order.
+struct Stage {
+    std::map<std::string, StageScript> scripts;
+    bool siblings = true;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::string> ended;
+    std::vector<std::string> log;
+
+    void note(const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(line);
+    }
+};
+
+class StageArchiver : public BatchArchiver {
+  public:
+    StageArchiver(Stage& stage, bool sibling) : stage_(stage), sibling_(sibling) {}
+
+    void SetOnProgress(ProgressHandler handler) override { progress_ = std::move(handler); }
+    void SetOnReport(ReportHandler handler) override { report_ = std::move(handler); }
+    void LoadEngine() override {}
+    void UnloadEngine() override {}
+    void SetExtrBaseDir(const std::string&) override {}
+    void SetExtrOptions(ExtrOpts) override {}
+    void SetPassword(const std::string&) override {}
+    void SetNameEncoding(nameenc::NameEncoding) override {}
+    void SetFSpecArgs(const std::vector<std::string>&) override {}
+    void SetConflictPolicy(ConflictPolicy) override {}
+    void SetOnConflict(ConflictHandler) override {}
+    void SetEntryFilter(bool, const std::vector<std::string>&) override {}
+    void SetZipFilename(const std::string& path) override {
+        name_ = fs::path(path).filename().string();
+        for (const ZipReport& report : stage_.scripts[name_].onList)
+            report_(report);
+    }
+    const std::vector<ZipDirEntry>& Entries() const override {
+        return stage_.scripts[name_].entries;
+    }
+    std::int32_t ExtractedCount() const override { return written_; }
+    void SetCancelRequested(bool value) override { cancel_ = value; }
+    std::unique_ptr<BatchArchiver> MakeSibling() override {
+        return stage_.siblings ? std::make_unique<StageArchiver>(stage_, true) : nullptr;
+    }
+    void SetExtrBaseFolder(int folder) override { folder_ = folder; }
+    bool TakesTargetFolder() override { return true; }
+    bool SpansDisks() const override { return stage_.scripts[name_].spans; }
+
+    void RunExtraction() override {
+        const StageScript& script = stage_.scripts[name_];
+        cancel_ = false;
+        written_ = 0;
+        waitForOther(script.waitFor);
+        stage_.note("run " + name_ + (sibling_ ? " ahead in " : " here in ") + where());
+        progress_(ProgressType::ByteTotalKnown, "", 10);
+        for (int i = 0; !cancel_ && (script.untilCancelled || i < script.files); ++i) {
+            const std::string file = "file" + std::to_string(i);
+            const int fd = ::openat(folder_ >= 0 ? folder_ : AT_FDCWD, file.c_str(),
+                                    O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::close(fd);
+                ++written_;
+            }
+            progress_(ProgressType::FileStarted, file, 0);
+            progress_(ProgressType::BytesDone, "", 1);
+            if (script.untilCancelled)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (const ZipReport& report : script.onRun)
+            report_(report);
+        std::lock_guard<std::mutex> lock(stage_.mutex);
+        stage_.ended.insert(name_);
+        stage_.log.push_back("ended " + name_);
+        stage_.changed.notify_all();
+    }
+
+  private:
+    void waitForOther(const std::string& other) {
+        if (other.empty())
+            return;
+        std::unique_lock<std::mutex> lock(stage_.mutex);
+        if (!stage_.changed.wait_for(lock, std::chrono::seconds(10),
+                                     [&] { return stage_.ended.count(other) > 0; }))
+            stage_.log.push_back("gave up waiting for " + other);
+    }
+    // The folder written into: the given one, or the current folder.
+    std::string where() const {
+        if (folder_ < 0)
+            return "current " + fs::current_path().filename().string();
+        return "folder " +
+               fs::read_symlink("/proc/self/fd/" + std::to_string(folder_)).filename().string();
+    }
+
+    Stage& stage_;
+    bool sibling_;
+    ProgressHandler progress_;
+    ReportHandler report_;
+    std::string name_;
+    int folder_ = -1;
+    bool cancel_ = false;
+    std::int32_t written_ = 0;
+};
+
+class RecordingObserver : public BatchObserver {
+  public:
+    std::vector<std::string> events;
+    std::function<bool()> stop = [] { return false; };
+    std::function<bool()> cancel = [] { return false; };
+    void archiveStarting(int number, int count, const ArchiveResult& archive) override {
+        events.push_back("start " + std::to_string(number) + "/" + std::to_string(count) + " " +
+                         archive.name + " -> " + archive.target);
+    }
+    void archiveProgress(ProgressType kind, const std::string& name, std::int64_t amount) override {
+        events.push_back("progress " + std::to_string(static_cast<int>(kind)) + " " + name + " " +
+                         std::to_string(amount));
+    }
+    void archiveReport(const ArchiveResult* archive, const ArchiveReport& report) override {
+        events.push_back("report " + (archive ? archive->name : std::string("-")) + " " +
+                         report.text);
+    }
+    void archiveFinished(const ArchiveResult& archive) override {
+        events.push_back("finished " + archive.name + " " + stateText(archive.state) + " " +
+                         archiveCounts(archive));
+    }
+    bool stopRequested() override { return stop(); }
+    bool cancelRequested() override { return cancel(); }
+};
+
+class BatchAheadTest : public ::testing::Test {
+  protected:
+    BatchAheadTest() {
+        settings.sourceFolder = dir / "src";
+        settings.baseFolder = dir / "out";
+        dir.folder("src");
+    }
+
+    BatchResult run(const std::vector<std::string>& names) {
+        std::vector<BatchItem> items;
+        for (const std::string& name : names) {
+            if (!fs::exists(dir / ("src/" + name)))
+                dir.file("src/" + name);
+            items.push_back(batchItemFor(settings.sourceFolder, name));
+        }
+        StageArchiver archiver(stage, false);
+        BatchExtractor extractor(archiver, observer);
+        return extractor.run(settings, items);
+    }
+
+    // Everything below the base folder, as sorted relative paths.
+    std::vector<std::string> tree() const {
+        std::vector<std::string> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(settings.baseFolder))
+            paths.push_back(fs::relative(entry.path(), settings.baseFolder).string());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    TempFolder dir{"ravelbox-ahead"};
+    BatchSettings settings;
+    Stage stage;
+    RecordingObserver observer;
+};
+
+TEST_F(BatchAheadTest, ObserverHearsTheSameEventsAsWhenArchivesGoOneAfterAnother) {
+    stage.scripts["b.zip"].onList = {{ReportOrigin::Component, 10202, ReportSeverity::Error,
+                                      "Zentralverzeichnis nicht gefunden"}};
+    stage.scripts["c.zip"].onRun = {
+        {ReportOrigin::Engine, 40, ReportSeverity::Warning,
+         "x: Datei existiert und wurde behalten"},
+        {ReportOrigin::Engine, 24, ReportSeverity::Error, "y: CRC-Fehler"}};
+    stage.scripts["c.zip"].files = 3;
+    const std::vector<std::string> names = {"a.zip", "b.zip", "sub/a.zip", "c.zip", "d.zip"};
+
+    std::vector<std::string> events[2];
+    std::vector<std::string> trees[2];
+    std::vector<std::string> logs[2];
+    for (int ahead = 0; ahead < 2; ++ahead) {
+        fs::remove_all(settings.baseFolder);
+        stage.siblings = ahead == 1;
+        stage.log.clear();
+        observer.events.clear();
+        BatchResult result = run(names);
+        events[ahead] = observer.events;
+        trees[ahead] = tree();
+        logs[ahead] = stage.log;
+        EXPECT_EQ(archiveCountLine(result), "3 von 5 Zip-Dateien entpackt, 2 mit Fehlern");
+        EXPECT_EQ(result.archives[2].target, settings.baseFolder + "/a (2)/");
+        EXPECT_EQ(result.archives[3].kept, 1);
+        EXPECT_EQ(result.archives[3].failedEntries, 1);
+        EXPECT_EQ(result.archives[3].written, 3);
+    }
+    EXPECT_EQ(events[1], events[0]);
+    EXPECT_EQ(trees[1], trees[0]);
+    EXPECT_EQ(std::count(trees[1].begin(), trees[1].end(), "a (2)/file1"), 1);
+    // The first run went through the current folder, the second through
+    // the folders given to the siblings.
+    EXPECT_NE(std::find(logs[0].begin(), logs[0].end(), "run d.zip here in current d"),
+              logs[0].end());
+    EXPECT_NE(std::find(logs[1].begin(), logs[1].end(), "run d.zip ahead in folder d"),
+              logs[1].end());
+}
+
+TEST_F(BatchAheadTest, ArchivesRunAtOnceAndAreShownInOrder) {
+    // a's run ends only after b's: that can only happen when b runs ahead.
+    stage.scripts["a.zip"].waitFor = "b.zip";
+    const fs::path before = fs::current_path();
+    BatchResult result = run({"a.zip", "b.zip"});
+    EXPECT_EQ(stage.log, (std::vector<std::string>{"run b.zip ahead in folder b", "ended b.zip",
+                                                   "run a.zip ahead in folder a", "ended a.zip"}));
+    ASSERT_EQ(observer.events.size(), 14u);
+    EXPECT_EQ(observer.events[0], "start 1/2 a.zip -> " + settings.baseFolder + "/a/");
+    EXPECT_EQ(observer.events[6], "finished a.zip entpackt 2 geschrieben, 0 behalten");
+    EXPECT_EQ(observer.events[7], "start 2/2 b.zip -> " + settings.baseFolder + "/b/");
+    EXPECT_TRUE(result.success());
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST_F(BatchAheadTest, StopCancelsTheArchivesOnTheirWayAndReportsThemAsFarAsTheyGot) {
+    for (const char* name : {"a.zip", "b.zip", "c.zip"})
+        stage.scripts[name].untilCancelled = true;
+    bool stopping = false;
+    observer.cancel = [&] {
+        // Once b and c are on their way, the user stops during a.
+        std::lock_guard<std::mutex> lock(stage.mutex);
+        stopping = stopping || std::count_if(stage.log.begin(), stage.log.end(), [](auto& line) {
+                                   return line.rfind("run ", 0) == 0;
+                               }) == 3;
+        return stopping;
+    };
+    observer.stop = [&] { return stopping; };
+    BatchResult result = run({"a.zip", "b.zip", "c.zip", "d.zip"});
+    EXPECT_TRUE(result.stopped);
+    ASSERT_EQ(result.archives.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(result.archives[i].state, ArchiveState::Stopped) << i;
+        EXPECT_GT(result.archives[i].written, 0) << i;  // the files it wrote are counted
+    }
+    EXPECT_EQ(result.archives[3].state, ArchiveState::Skipped);
+    EXPECT_FALSE(fs::exists(settings.baseFolder + "/d"));
+    EXPECT_EQ(std::count_if(observer.events.begin(), observer.events.end(),
+                            [](auto& e) { return e.rfind("start ", 0) == 0; }),
+              3);
+    EXPECT_EQ(observer.events.back().rfind("finished c.zip abgebrochen", 0), 0u);
+}
+
+// A disk of a multi-disk set may ask for disks; an LZMA entry takes memory
+// that the engine's budget bounds per job only.
+TEST_F(BatchAheadTest, ArchivesThatMustWaitRunInTheirTurnOnTheRunsOwnArchiver) {
+    stage.scripts["s.zip"].spans = true;
+    ZipDirEntry lzma;
+    lzma.FileName = "big.bin";
+    lzma.Method = 14;
+    ZipDirEntry deflated;
+    deflated.FileName = "small.txt";
+    deflated.Method = 8;
+    stage.scripts["l.zip"].entries = {deflated, lzma};
+    stage.scripts["b.zip"].entries = {deflated};
+    BatchResult result = run({"a.zip", "s.zip", "b.zip", "l.zip"});
+    EXPECT_TRUE(result.success());
+    EXPECT_EQ(stage.log, (std::vector<std::string>{"run a.zip ahead in folder a", "ended a.zip",
+                                                   "run s.zip here in current s", "ended s.zip",
+                                                   "run b.zip ahead in folder b", "ended b.zip",
+                                                   "run l.zip here in current l", "ended l.zip"}));
+}
+
+TEST_F(BatchAheadTest, OnlyPlainRunsIntoFoldersOfTheirOwnGoAhead) {
+    struct Row {
+        const char* what;
+        std::function<void(BatchSettings&)> change;
+    };
+    const Row rows[] = {
+        {"base layout", [](BatchSettings& s) { s.layout = TargetLayout::Base; }},
+        {"asked conflicts", [](BatchSettings& s) { s.conflict = ConflictPolicy::Ask; }},
+    };
+    for (const Row& row : rows) {
+        BatchSettings plain = settings;
+        row.change(settings);
+        stage.log.clear();
+        run({"a.zip"});
+        for (const std::string& line : stage.log)
+            EXPECT_EQ(line.find("ahead"), std::string::npos) << row.what << ": " << line;
+        settings = plain;
+    }
+}
+
+}  // namespace
