@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <utility>
+
+#include "batch/batch_texts.h"
 
 namespace {
 
@@ -51,22 +54,36 @@ void ArchiveAhead::note(const ArchiveReport& report) {
     record(std::move(event));
 }
 
+// Without a thread to be had, the archive is unpacked right here: its
+// record is the same, only nothing runs at once.
 void ArchiveAhead::start(TargetFolder folder, std::vector<std::string> includes) {
     folder_ = std::move(folder);
-    thread_ = std::thread(
-        [this, includes = std::move(includes)]() mutable { extract(std::move(includes)); });
+    try {
+        thread_ = std::thread([this, includes]() { extract(includes); });
+    } catch (const std::system_error&) {
+        extract(includes);
+    }
 }
 
-void ArchiveAhead::extract(std::vector<std::string> includes) {
+// Nothing may leave the thread as an exception: a fault is the archive's
+// error report, and its record ends as any other.
+void ArchiveAhead::extract(const std::vector<std::string>& includes) {
     AheadEvent starting;
     starting.kind = AheadEvent::Kind::Starting;
     record(std::move(starting));
-    archiver_->SetExtrBaseDir(folder_.path());  // named in the component's messages
-    archiver_->SetExtrBaseFolder(folder_.fd());
-    archiver_->SetFSpecArgs(includes);
-    archiver_->RunExtraction();
     AheadEvent finished;
     finished.kind = AheadEvent::Kind::Finished;
+    try {
+        archiver_->SetExtrBaseDir(folder_.path());  // named in the component's messages
+        archiver_->SetExtrBaseFolder(folder_.fd());
+        archiver_->SetFSpecArgs(includes);
+        archiver_->RunExtraction();
+    } catch (const std::exception& e) {
+        AheadEvent fault;
+        fault.report = ArchiveReport{ReportSource::Run, 0, ReportSeverity::Error,
+                                     translation::fill(batchtext::kInternalFault, {e.what()})};
+        record(std::move(fault));
+    }
     finished.amount = std::max<std::int32_t>(archiver_->ExtractedCount(), 0);
     record(std::move(finished));
     close();

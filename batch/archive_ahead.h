@@ -65,7 +65,7 @@ class ArchiveAhead {
     bool hasError();
 
   private:
-    void extract(std::vector<std::string> includes);
+    void extract(const std::vector<std::string>& includes);
     void record(AheadEvent event);
     void recordReport(const ZipReport& report);
     void close();

@@ -88,6 +88,8 @@ inline constexpr Text kNestedOverLimit = TRANSLATABLE(
     "batch",
     "Verschachtelte Zip-Datei %1 nicht entpackt: %2 Bytes überschreiten die Grenze von %3 Bytes "
     "für verschachtelte Archive");
+inline constexpr Text kInternalFault = TRANSLATABLE(
+    "batch", "Interner Fehler beim Entpacken: %1; die Zip-Datei ist nicht vollständig entpackt");
 inline constexpr Text kNestedUnpacked =
     TRANSLATABLE("batch", "Verschachtelte Zip-Datei %1 entpackt nach %2");
 
