@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -376,6 +377,37 @@ TEST_F(ExtractTest, TargetFolderBecomesCurrentOnlyWhenItExists) {
     archiver.SetExtrBaseDir(target / "missing");
     archiver.RunExtraction();
     EXPECT_EQ(control.currentFolder, before);
+}
+
+// A folder given by descriptor travels in the job to an engine that takes
+// it, and the current folder stays; an older engine gets it made current.
+// A descriptor that is no folder fails before the older engine runs.
+TEST_F(ExtractTest, TargetFolderByDescriptorLeavesTheCurrentFolderToNewerEngines) {
+    archiver.SetExtrBaseDir("");
+    const int folder = ::open(target.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    archiver.SetExtrBaseFolder(folder);
+    const std::string before = CurrentFolder();
+    control.version = UNPACKER_TARGET_FOLDER_VERSION;
+    EXPECT_TRUE(archiver.EngineTakesTargetFolder());
+    archiver.RunExtraction();
+    EXPECT_EQ(WordAt(offsetof(UnpackerJob, TargetFolder)), folder + 1);
+    EXPECT_EQ(control.currentFolder, before);
+
+    control.version = UNPACKER_TARGET_FOLDER_VERSION - 1;
+    EXPECT_FALSE(archiver.EngineTakesTargetFolder());
+    archiver.RunExtraction();
+    EXPECT_EQ(control.currentFolder, std::filesystem::canonical(target.path()).string());
+    ASSERT_EQ(::chdir(before.c_str()), 0);
+
+    const int file = ::open(target.file("plain.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    archiver.SetExtrBaseFolder(file);
+    const int calls = control.calls;
+    archiver.RunExtraction();
+    EXPECT_EQ(control.calls, calls);
+    EXPECT_EQ(archiver.LastErrorCode(), ZipMessage::TargetUnusable);
+    ::close(file);
+    ::close(folder);
 }
 
 TEST_F(ExtractTest, EngineLoadedByTheOwnerStaysLoaded) {
