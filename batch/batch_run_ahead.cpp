@@ -146,18 +146,17 @@ void BatchExtractor::showAhead(ArchiveAhead& ahead, int number, int count) {
     settleState();
 }
 
-// The run stops: the archives on their way are cancelled and shown as far
-// as they got, an archive that had ended before as what it is.
+// The run stops between archives: the archives already on their way are
+// unpacked to their end and shown, so a stop leaves no archive half done;
+// a cancel the observer asks for meanwhile stops each of them as it would
+// stop the archive shown.
 void BatchExtractor::showAheadAfterStop(int from, int count) {
     int number = from;
     while (!ahead_.empty()) {
         std::unique_ptr<ArchiveAhead> ahead = std::move(ahead_.front());
         ahead_.pop_front();
         current_ = &result_.archives[static_cast<std::size_t>(number)];
-        const bool ended = ahead->cancel();
         showAhead(*ahead, number + 1, count);
-        if (!ended)
-            current_->state = ArchiveState::Stopped;
         observer_.archiveFinished(*current_);
         ++number;
     }

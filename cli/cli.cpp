@@ -104,8 +104,8 @@ constexpr translation::Text kHelp = TRANSLATABLE(
     "\n"
     "Kurze Optionen lassen sich zusammenfassen (-rq), Werte auch als --dest=BASIS;\n"
     "nach -- ist alles eine Quelle.\n"
-    "Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab;\n"
-    "SIGTERM und SIGHUP brechen sie sofort ab.\n"
+    "Strg+C hält an, sobald die begonnenen Zip-Dateien fertig sind, ein zweites\n"
+    "Strg+C bricht sie ab; SIGTERM und SIGHUP brechen sie sofort ab.\n"
     "Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei oder nichts\n"
     "geschrieben, 2 falscher Aufruf oder Ordner abgelehnt, 128 + Signal bei Abbruch\n"
     "(130 durch Strg+C).\n");

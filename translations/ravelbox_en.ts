@@ -601,8 +601,8 @@
         <translation>No password entered!</translation>
     </message>
     <message>
-        <source>Abbruch nach der laufenden Zip-Datei (nochmals Strg+C bricht sie sofort ab).</source>
-        <translation>Stopping after the current zip file (Ctrl+C again stops it at once).</translation>
+        <source>Abbruch, sobald die begonnenen Zip-Dateien fertig sind (nochmals Strg+C bricht sofort ab).</source>
+        <translation>Stopping once the zip files already begun are done (Ctrl+C again stops at once).</translation>
     </message>
     <message>
         <source>Die laufende Zip-Datei wird abgebrochen.</source>
@@ -736,8 +736,8 @@ Optionen für --batch:
 
 Kurze Optionen lassen sich zusammenfassen (-rq), Werte auch als --dest=BASIS;
 nach -- ist alles eine Quelle.
-Strg+C hält nach der laufenden Zip-Datei an, ein zweites Strg+C bricht sie ab;
-SIGTERM und SIGHUP brechen sie sofort ab.
+Strg+C hält an, sobald die begonnenen Zip-Dateien fertig sind, ein zweites
+Strg+C bricht sie ab; SIGTERM und SIGHUP brechen sie sofort ab.
 Rückgabewert: 0 alles entpackt, 1 Fehler in einer Zip-Datei oder nichts
 geschrieben, 2 falscher Aufruf oder Ordner abgelehnt, 128 + Signal bei Abbruch
 (130 durch Strg+C).
@@ -809,8 +809,8 @@ Options for --batch:
 
 Short options can be combined (-rq), values also given as --dest=BASE;
 after -- everything is a source.
-Ctrl+C stops after the current zip file, a second Ctrl+C cancels it;
-SIGTERM and SIGHUP cancel it at once.
+Ctrl+C stops once the zip files already begun are done, a second
+Ctrl+C cancels them; SIGTERM and SIGHUP cancel them at once.
 Exit status: 0 all unpacked, 1 an error in a zip file or nothing
 written, 2 wrong usage or folder refused, 128 + signal when cancelled
 (130 by Ctrl+C).

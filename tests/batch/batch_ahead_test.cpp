@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "batch/batch_run.h"
@@ -28,7 +27,9 @@ struct StageScript {
     int files = 2;
     bool spans = false;           // a disk of a multi-disk set
     bool untilCancelled = false;  // keeps writing files until it is cancelled
+    bool slow = false;            // takes a millisecond per file
     std::string waitFor;          // the run first waits for this archive's run to end
+    std::string waitForRun;       // ... or to begin
     std::vector<ZipDirEntry> entries;
 };
 
@@ -39,7 +40,6 @@ struct Stage {
     bool siblings = true;
     std::mutex mutex;
     std::condition_variable changed;
-    std::set<std::string> ended;
     std::vector<std::string> log;
 
     void note(const std::string& line) {
@@ -85,8 +85,10 @@ class StageArchiver : public BatchArchiver {
         const StageScript& script = stage_.scripts[name_];
         cancel_ = false;
         written_ = 0;
-        waitForOther(script.waitFor);
+        waitForOther("ended " + script.waitFor, !script.waitFor.empty());
+        waitForOther("run " + script.waitForRun, !script.waitForRun.empty());
         stage_.note("run " + name_ + (sibling_ ? " ahead in " : " here in ") + where());
+        stage_.changed.notify_all();
         progress_(ProgressType::ByteTotalKnown, "", 10);
         for (int i = 0; !cancel_ && (script.untilCancelled || i < script.files); ++i) {
             const std::string file = "file" + std::to_string(i);
@@ -98,25 +100,28 @@ class StageArchiver : public BatchArchiver {
             }
             progress_(ProgressType::FileStarted, file, 0);
             progress_(ProgressType::BytesDone, "", 1);
-            if (script.untilCancelled)
+            if (script.untilCancelled || script.slow)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (const ZipReport& report : script.onRun)
             report_(report);
         std::lock_guard<std::mutex> lock(stage_.mutex);
-        stage_.ended.insert(name_);
         stage_.log.push_back("ended " + name_);
         stage_.changed.notify_all();
     }
 
   private:
-    void waitForOther(const std::string& other) {
-        if (other.empty())
+    // Waits until the log has a line starting with `line`.
+    void waitForOther(const std::string& line, bool wanted) {
+        if (!wanted)
             return;
         std::unique_lock<std::mutex> lock(stage_.mutex);
-        if (!stage_.changed.wait_for(lock, std::chrono::seconds(10),
-                                     [&] { return stage_.ended.count(other) > 0; }))
-            stage_.log.push_back("gave up waiting for " + other);
+        auto logged = [&] {
+            return std::any_of(stage_.log.begin(), stage_.log.end(),
+                               [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+        };
+        if (!stage_.changed.wait_for(lock, std::chrono::seconds(10), logged))
+            stage_.log.push_back("gave up waiting for " + line);
     }
     // The folder written into: the given one, or the current folder.
     std::string where() const {
@@ -250,32 +255,53 @@ TEST_F(BatchAheadTest, ArchivesRunAtOnceAndAreShownInOrder) {
     EXPECT_EQ(fs::current_path(), before);
 }
 
-TEST_F(BatchAheadTest, StopCancelsTheArchivesOnTheirWayAndReportsThemAsFarAsTheyGot) {
-    for (const char* name : {"a.zip", "b.zip", "c.zip"})
-        stage.scripts[name].untilCancelled = true;
-    bool stopping = false;
-    observer.cancel = [&] {
-        // Once b and c are on their way, the user stops during a.
-        std::lock_guard<std::mutex> lock(stage.mutex);
-        stopping = stopping || std::count_if(stage.log.begin(), stage.log.end(), [](auto& line) {
-                                   return line.rfind("run ", 0) == 0;
-                               }) == 3;
-        return stopping;
-    };
-    observer.stop = [&] { return stopping; };
-    BatchResult result = run({"a.zip", "b.zip", "c.zip", "d.zip"});
-    EXPECT_TRUE(result.stopped);
-    ASSERT_EQ(result.archives.size(), 4u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(result.archives[i].state, ArchiveState::Stopped) << i;
-        EXPECT_GT(result.archives[i].written, 0) << i;  // the files it wrote are counted
+// Once a, b and c are on their way, the user stops during a: a stop lets
+// the archives begun finish, a cancel stops each of them where it is. d is
+// never begun either way.
+TEST_F(BatchAheadTest, StopFinishesTheArchivesOnTheirWayAndCancelStopsThem) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "stop");
+        fs::remove_all(settings.baseFolder);
+        stage.log.clear();
+        observer.events.clear();
+        for (const char* name : {"a.zip", "b.zip", "c.zip"})
+            stage.scripts[name].untilCancelled = cancel;
+        stage.scripts["a.zip"].waitForRun = "c.zip";  // the stop comes during a
+        for (const char* name : {"b.zip", "c.zip"}) {
+            stage.scripts[name].slow = true;  // still at work when a ends
+            stage.scripts[name].files = 50;
+        }
+        bool stopping = false;
+        auto threeRunning = [&] {
+            std::lock_guard<std::mutex> lock(stage.mutex);
+            stopping = stopping || std::count_if(stage.log.begin(), stage.log.end(), [](auto& l) {
+                                       return l.rfind("run ", 0) == 0;
+                                   }) >= 3;
+            return stopping;
+        };
+        observer.cancel = [&] { return cancel && threeRunning(); };
+        observer.stop = [&] { return threeRunning(); };
+        BatchResult result = run({"a.zip", "b.zip", "c.zip", "d.zip"});
+        EXPECT_TRUE(result.stopped);
+        ASSERT_EQ(result.archives.size(), 4u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(result.archives[i].state,
+                      cancel ? ArchiveState::Stopped : ArchiveState::Unpacked)
+                << i;
+            EXPECT_GT(result.archives[i].written, 0) << i;  // the files it wrote are counted
+        }
+        if (!cancel) {
+            EXPECT_EQ(result.archives[2].written, 50);
+        }
+        EXPECT_EQ(result.archives[3].state, ArchiveState::Skipped);
+        EXPECT_FALSE(fs::exists(settings.baseFolder + "/d"));
+        EXPECT_EQ(std::count_if(observer.events.begin(), observer.events.end(),
+                                [](auto& e) { return e.rfind("start ", 0) == 0; }),
+                  3);
+        EXPECT_EQ(observer.events.back().rfind(
+                      cancel ? "finished c.zip abgebrochen" : "finished c.zip entpackt", 0),
+                  0u);
     }
-    EXPECT_EQ(result.archives[3].state, ArchiveState::Skipped);
-    EXPECT_FALSE(fs::exists(settings.baseFolder + "/d"));
-    EXPECT_EQ(std::count_if(observer.events.begin(), observer.events.end(),
-                            [](auto& e) { return e.rfind("start ", 0) == 0; }),
-              3);
-    EXPECT_EQ(observer.events.back().rfind("finished c.zip abgebrochen", 0), 0u);
 }
 
 // A disk of a multi-disk set may ask for disks; an LZMA entry takes memory
