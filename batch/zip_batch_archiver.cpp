@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/silent_toolkit.h"
 #include "zip/ZipEngineLink.h"
 
 namespace {
@@ -49,32 +50,12 @@ class ZipBatchArchiver::QuestionsOnly : public Toolkit {
     Toolkit& inner_;
 };
 
-// The toolkit of a sibling on another thread: it shows nothing, answers
-// every question with no and pumps no events (a front-end's toolkit
-// belongs to the thread that made it).
-class ZipBatchArchiver::Silent : public Toolkit {
-  public:
-    explicit Silent(std::string title) : title_(std::move(title)) {}
-    std::string applicationTitle() const override { return title_; }
-    void showMessage(const std::string&) override {}
-    bool askYesNo(const std::string&) override { return false; }
-    BoxAnswer requestOkCancel(const std::string&, BoxIcon) override { return BoxAnswer::Cancel; }
-    bool chooseFolder(const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-    void setCursor(ScreenCursor) override {}
-    void processMessages() override {}
-
-  private:
-    std::string title_;
-};
-
 ZipBatchArchiver::ZipBatchArchiver(Toolkit& toolkit, VolumeSystem& volumes)
     : ZipBatchArchiver(std::make_unique<QuestionsOnly>(toolkit), volumes) {}
 
 std::unique_ptr<BatchArchiver> ZipBatchArchiver::MakeSibling() {
-    return std::unique_ptr<BatchArchiver>(
-        new ZipBatchArchiver(std::make_unique<Silent>(toolkit_->applicationTitle()), volumes_));
+    return std::unique_ptr<BatchArchiver>(new ZipBatchArchiver(
+        std::make_unique<SilentToolkit>(toolkit_->applicationTitle()), volumes_));
 }
 
 ZipBatchArchiver::ZipBatchArchiver(std::unique_ptr<Toolkit> toolkit, VolumeSystem& volumes)

@@ -56,7 +56,6 @@ class ZipBatchArchiver : public BatchArchiver {
 
   private:
     class QuestionsOnly;
-    class Silent;
     ZipBatchArchiver(std::unique_ptr<Toolkit> toolkit, VolumeSystem& volumes);
 
     std::unique_ptr<Toolkit> toolkit_;

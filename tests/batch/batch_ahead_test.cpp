@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "batch/batch_run.h"
-#include "tests/fakes/temp_folder.h"
+#include "tests/batch/batch_folders.h"
 
 namespace {
 
@@ -166,24 +166,14 @@ class RecordingObserver : public BatchObserver {
     bool cancelRequested() override { return cancel(); }
 };
 
-class BatchAheadTest : public ::testing::Test {
+class BatchAheadTest : public ::testing::Test, protected BatchFolders {
   protected:
-    BatchAheadTest() {
-        settings.sourceFolder = dir / "src";
-        settings.baseFolder = dir / "out";
-        dir.folder("src");
-    }
+    BatchAheadTest() : BatchFolders("ravelbox-ahead") {}
 
     BatchResult run(const std::vector<std::string>& names) {
-        std::vector<BatchItem> items;
-        for (const std::string& name : names) {
-            if (!fs::exists(dir / ("src/" + name)))
-                dir.file("src/" + name);
-            items.push_back(batchItemFor(settings.sourceFolder, name));
-        }
         StageArchiver archiver(stage, false);
         BatchExtractor extractor(archiver, observer);
-        return extractor.run(settings, items);
+        return extractor.run(settings, plainItems(names));
     }
 
     // Everything below the base folder, as sorted relative paths.
@@ -195,8 +185,6 @@ class BatchAheadTest : public ::testing::Test {
         return paths;
     }
 
-    TempFolder dir{"ravelbox-ahead"};
-    BatchSettings settings;
     Stage stage;
     RecordingObserver observer;
 };

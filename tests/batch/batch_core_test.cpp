@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "batch/batch_run.h"
+#include "tests/batch/batch_folders.h"
 #include "tests/batch/scripted_archiver.h"
 #include "tests/fakes/fake_toolkit.h"
 #include "tests/fakes/temp_folder.h"
@@ -32,30 +33,18 @@ class RecordingObserver : public BatchObserver {
     bool cancelRequested() override { return cancel(); }
 };
 
-class BatchCoreTest : public ::testing::Test {
+class BatchCoreTest : public ::testing::Test, protected BatchFolders {
   protected:
-    BatchCoreTest() {
-        settings.sourceFolder = dir / "src";
-        settings.baseFolder = dir / "out";
-        dir.folder("src");
-    }
+    BatchCoreTest() : BatchFolders("ravelbox-batch") {}
 
     // Items for plain archives, made as files in the source folder.
     BatchResult run(const std::vector<std::string>& names) {
-        std::vector<BatchItem> items;
-        for (const std::string& name : names) {
-            if (!fs::exists(dir / ("src/" + name)))
-                dir.file("src/" + name);
-            items.push_back(batchItemFor(settings.sourceFolder, name));
-        }
         BatchExtractor extractor(archiver, observer);
-        return extractor.run(settings, items);
+        return extractor.run(settings, plainItems(names));
     }
     std::string src(const std::string& name) const { return settings.sourceFolder + "/" + name; }
     std::string out(const std::string& name) const { return settings.baseFolder + "/" + name; }
 
-    TempFolder dir{"ravelbox-batch"};
-    BatchSettings settings;
     FakeToolkit toolkit;
     ScriptedArchiver archiver{toolkit};
     RecordingObserver observer;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "tests/batch/batch_folders.h"
 #include "tests/batch/scripted_archiver.h"
 #include "tests/fakes/fake_toolkit.h"
 #include "tests/fakes/temp_folder.h"
@@ -26,27 +27,16 @@ class AnsweringObserver : public BatchObserver {
     }
 };
 
-class BatchConflictTest : public ::testing::Test {
+class BatchConflictTest : public ::testing::Test, protected BatchFolders {
   protected:
-    BatchConflictTest() {
-        settings.sourceFolder = dir / "src";
-        settings.baseFolder = dir / "out";
-        dir.folder("src");
-    }
+    BatchConflictTest() : BatchFolders("ravelbox-conflict") {}
 
     BatchResult run(const std::vector<std::string>& names) {
-        std::vector<BatchItem> items;
-        for (const std::string& name : names) {
-            dir.file("src/" + name);
-            items.push_back(batchItemFor(settings.sourceFolder, name));
-        }
         BatchExtractor extractor(archiver, observer);
-        return extractor.run(settings, items);
+        return extractor.run(settings, plainItems(names));
     }
     std::string src(const std::string& name) const { return settings.sourceFolder + "/" + name; }
 
-    TempFolder dir{"ravelbox-conflict"};
-    BatchSettings settings;
     FakeToolkit toolkit;
     ScriptedArchiver archiver{toolkit};
     AnsweringObserver observer;

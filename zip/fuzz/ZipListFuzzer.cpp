@@ -4,7 +4,7 @@
 
 #include "tests/fakes/memory_volumes.h"
 #include "zip/ZipArch.h"
-#include "zip/fuzz/SilentToolkit.h"
+#include "platform/silent_toolkit.h"
 
 namespace {
 
