@@ -178,7 +178,8 @@ TEST_F(ConsoleRunTest, SecondInterruptIsAnnouncedAndCancels) {
     BatchResult result = run(archiver, console, line, {"a.zip", "b.zip"});
     EXPECT_EQ(archiver.cancelledRuns, std::vector<std::string>{src("a.zip")});
     EXPECT_EQ(result.archives[0].state, ArchiveState::Stopped);
-    EXPECT_NE(err.str().find("a.zip: Abbruch, sobald die begonnenen Zip-Dateien fertig sind"), std::string::npos);
+    EXPECT_NE(err.str().find("a.zip: Abbruch, sobald die begonnenen Zip-Dateien fertig sind"),
+              std::string::npos);
     EXPECT_NE(err.str().find("a.zip: Die laufende Zip-Datei wird abgebrochen."), std::string::npos);
     EXPECT_EQ(batchExitCode(result, signals), 130);
 }
