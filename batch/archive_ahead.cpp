@@ -120,6 +120,11 @@ void ArchiveAhead::record(AheadEvent event) {
         archiver_->SetCancelRequested(true);
 }
 
+bool ArchiveAhead::running() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return thread_.joinable() && !done_;
+}
+
 bool ArchiveAhead::hasError() {
     std::lock_guard<std::mutex> lock(mutex_);
     return error_;

@@ -63,6 +63,8 @@ class ArchiveAhead {
     bool cancel();
     // An error was recorded (the directory could not be read, say).
     bool hasError();
+    // The extraction is going on.
+    bool running();
 
   private:
     void extract(const std::vector<std::string>& includes);

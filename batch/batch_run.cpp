@@ -84,6 +84,8 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
     if (!settings.testOnly)  // a test writes nothing, not even the base folder
         base_ = TargetFolder::openBase(settings.baseFolder);
     runsAhead_ = canRunAhead(settings);
+    settings_ = &settings;
+    items_ = &items;
     ahead_.clear();
     nextAhead_ = 0;
     notAhead_ = -1;
@@ -101,7 +103,7 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
         if (!ahead_.empty()) {  // this item's, launched earlier or just now
             std::unique_ptr<ArchiveAhead> ahead = std::move(ahead_.front());
             ahead_.pop_front();
-            showAhead(*ahead, i + 1, count);
+            showAhead(*ahead, i + 1, count, true);
         } else {
             unpackItem(settings, items[static_cast<std::size_t>(i)], i + 1, count);
             nextAhead_ = i + 1;
@@ -109,6 +111,8 @@ BatchResult BatchExtractor::run(const BatchSettings& settings,
         observer_.archiveFinished(*current_);
         current_ = nullptr;
     }
+    settings_ = nullptr;
+    items_ = nullptr;
     base_ = TargetFolder{};
     return std::move(result_);
 }

@@ -88,7 +88,7 @@ class BatchExtractor {
     void launchAhead(const BatchSettings& settings, const std::vector<BatchItem>& items, int from);
     std::unique_ptr<ArchiveAhead> startAhead(const BatchSettings& settings, const BatchItem& item,
                                              ArchiveResult& archive);
-    void showAhead(ArchiveAhead& ahead, int number, int count);
+    void showAhead(ArchiveAhead& ahead, int number, int count, bool launching);
     void showAheadAfterStop(int from, int count);
     void cancelCurrent();
     void extractInto(const TargetFolder& folder);
@@ -134,6 +134,8 @@ class BatchExtractor {
     ExtrOpts options_;
 
     bool runsAhead_ = false;
+    const BatchSettings* settings_ = nullptr;  // of the run going on
+    const std::vector<BatchItem>* items_ = nullptr;
     std::deque<std::unique_ptr<ArchiveAhead>> ahead_;  // the items up to nextAhead_, in order
     int nextAhead_ = 0;                                // the first item not launched
     int notAhead_ = -1;                                // an item that must wait for its turn

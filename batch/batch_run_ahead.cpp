@@ -14,10 +14,14 @@
 
 namespace {
 
-// Archives on their way at once: the one the observer follows and two
+// Archives being unpacked at once: the one the observer follows and two
 // more. Each runs the engine's workers of its own; a third keeps both
 // cores busy across archives of one large entry each.
-constexpr int kArchivesInFlight = 3;
+constexpr int kArchivesRunning = 3;
+// How far ahead of the one the observer follows an archive may be begun:
+// while one large entry keeps the shown archive going, small archives
+// after it are unpacked, and wait with their records until their turn.
+constexpr int kArchivesAhead = 8;
 
 // Decoders whose memory is small and fixed: stored, Shrink, Reduce,
 // Implode, Deflate, Deflate64 and bzip2. LZMA, XZ, Zstandard and PPMd
@@ -44,13 +48,24 @@ bool BatchExtractor::canRunAhead(const BatchSettings& settings) {
     return archiver_.TakesTargetFolder();
 }
 
-// Starts the items from `from` on, in order, until kArchivesInFlight are on
-// their way; an item that cannot go ahead stops the launching until its turn.
+// Starts the items after those begun, in order, while fewer than
+// kArchivesRunning are being unpacked and the next is at most
+// kArchivesAhead after `from`, the one the observer follows; an item that
+// cannot go ahead stops the launching until its turn.
 void BatchExtractor::launchAhead(const BatchSettings& settings, const std::vector<BatchItem>& items,
                                  int from) {
     const int count = static_cast<int>(items.size());
     nextAhead_ = std::max(nextAhead_, from);
-    while (nextAhead_ < count && nextAhead_ - from < kArchivesInFlight && nextAhead_ != notAhead_) {
+    if (cancelled_ || observer_.stopRequested())
+        return;  // nothing new is begun once the run is to end
+    auto running = [&] {
+        int busy = live_ != nullptr && live_->running() ? 1 : 0;
+        for (const std::unique_ptr<ArchiveAhead>& ahead : ahead_)
+            busy += ahead->running() ? 1 : 0;
+        return busy;
+    };
+    while (nextAhead_ < count && nextAhead_ - from < kArchivesAhead && nextAhead_ != notAhead_ &&
+           running() < kArchivesRunning) {
         const auto index = static_cast<std::size_t>(nextAhead_);
         std::unique_ptr<ArchiveAhead> ahead =
             startAhead(settings, items[index], result_.archives[index]);
@@ -102,8 +117,9 @@ std::unique_ptr<ArchiveAhead> BatchExtractor::startAhead(const BatchSettings& se
 // Passes the archive's recorded events to the observer as they come, as if
 // it were unpacked now, and lets the front-end handle its own events after
 // each, as the component does; a cancel the observer asks for reaches the
-// archive's thread.
-void BatchExtractor::showAhead(ArchiveAhead& ahead, int number, int count) {
+// archive's thread. With `launching`, archives after it are begun as
+// others end.
+void BatchExtractor::showAhead(ArchiveAhead& ahead, int number, int count, bool launching) {
     cancelled_ = false;
     live_ = &ahead;
     bool started = false;
@@ -138,6 +154,8 @@ void BatchExtractor::showAhead(ArchiveAhead& ahead, int number, int count) {
         if (events.empty())
             archiver_.PumpEvents();  // nothing came: the front-end stays awake
         events.clear();
+        if (launching)
+            launchAhead(*settings_, *items_, number - 1);
     }
     if (!started)  // not unpacked: the observer hears of it after its reports
         observer_.archiveStarting(number, count, *current_);
@@ -156,7 +174,7 @@ void BatchExtractor::showAheadAfterStop(int from, int count) {
         std::unique_ptr<ArchiveAhead> ahead = std::move(ahead_.front());
         ahead_.pop_front();
         current_ = &result_.archives[static_cast<std::size_t>(number)];
-        showAhead(*ahead, number + 1, count);
+        showAhead(*ahead, number + 1, count, false);
         observer_.archiveFinished(*current_);
         ++number;
     }

@@ -244,8 +244,8 @@ TEST_F(BatchAheadTest, ArchivesRunAtOnceAndAreShownInOrder) {
 }
 
 // Once a, b and c are on their way, the user stops during a: a stop lets
-// the archives begun finish, a cancel stops each of them where it is. d is
-// never begun either way.
+// every archive begun finish and begins no other, a cancel stops each of
+// them where it is. With a, b and c still running, d is never begun.
 TEST_F(BatchAheadTest, StopFinishesTheArchivesOnTheirWayAndCancelStopsThem) {
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "stop");
@@ -278,18 +278,36 @@ TEST_F(BatchAheadTest, StopFinishesTheArchivesOnTheirWayAndCancelStopsThem) {
                 << i;
             EXPECT_GT(result.archives[i].written, 0) << i;  // the files it wrote are counted
         }
-        if (!cancel) {
+        const ArchiveResult& last = result.archives[3];
+        if (cancel) {
+            EXPECT_EQ(last.state, ArchiveState::Skipped);
+        } else {
             EXPECT_EQ(result.archives[2].written, 50);
+            // d may have been begun once a had ended: then it is finished too.
+            EXPECT_TRUE(last.state == ArchiveState::Skipped || last.written == 2);
         }
-        EXPECT_EQ(result.archives[3].state, ArchiveState::Skipped);
-        EXPECT_FALSE(fs::exists(settings.baseFolder + "/d"));
-        EXPECT_EQ(std::count_if(observer.events.begin(), observer.events.end(),
-                                [](auto& e) { return e.rfind("start ", 0) == 0; }),
-                  3);
-        EXPECT_EQ(observer.events.back().rfind(
-                      cancel ? "finished c.zip abgebrochen" : "finished c.zip entpackt", 0),
-                  0u);
+        EXPECT_EQ(fs::exists(settings.baseFolder + "/d"), last.state != ArchiveState::Skipped);
+        const std::string lastShown = cancel ? "finished c.zip abgebrochen" : "finished ";
+        EXPECT_EQ(observer.events.back().rfind(lastShown, 0), 0u) << observer.events.back();
     }
+}
+
+// While a long archive is shown, the small ones after it are unpacked as
+// others end, up to several archives ahead, never more than three at once.
+TEST_F(BatchAheadTest, SmallArchivesAfterALongOneAreUnpackedWhileItRuns) {
+    stage.scripts["a.zip"].waitFor = "f.zip";
+    BatchResult result = run({"a.zip", "b.zip", "c.zip", "d.zip", "e.zip", "f.zip", "g.zip"});
+    EXPECT_TRUE(result.success());
+    for (const std::string& line : stage.log)
+        EXPECT_EQ(line.find("gave up"), std::string::npos) << line;
+    int running = 0;
+    int most = 0;
+    for (const std::string& line : stage.log) {
+        running += line.rfind("run ", 0) == 0 ? 1 : -1;
+        most = std::max(most, running);
+    }
+    EXPECT_LE(most, 3);
+    EXPECT_EQ(observer.events.front().rfind("start 1/7 a.zip", 0), 0u);
 }
 
 // A disk of a multi-disk set may ask for disks; an LZMA entry takes memory
