@@ -86,6 +86,8 @@ class BatchExtractor {
     // question and go into folders of their own are unpacked ahead.
     bool canRunAhead(const BatchSettings& settings);
     void launchAhead(const BatchSettings& settings, const std::vector<BatchItem>& items, int from);
+    bool overlapsEarlier(const BatchSettings& settings, const std::vector<BatchItem>& items,
+                         int index, int from) const;
     std::unique_ptr<ArchiveAhead> startAhead(const BatchSettings& settings, const BatchItem& item,
                                              ArchiveResult& archive);
     void showAhead(ArchiveAhead& ahead, int number, int count, bool launching);

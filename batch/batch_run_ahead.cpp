@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "batch/batch_run.h"
@@ -28,6 +29,17 @@ constexpr int kArchivesAhead = 8;
 // take what the archive asks for (up to the engine's memory budget, which
 // holds per job), and method 99 hides the real method behind AES: such
 // archives wait for their turn, so the budget still bounds the process.
+// The path with links resolved, ending in "/"; empty when it cannot be
+// resolved.
+std::string resolvedFolder(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    std::string folder = trailingbackslash(resolved, true);
+    std::free(resolved);
+    return folder;
+}
+
 bool hasSmallDecoders(const std::vector<ZipDirEntry>& entries) {
     return std::all_of(entries.begin(), entries.end(), [](const ZipDirEntry& entry) {
         return entry.Method <= 9 || entry.Method == 12;
@@ -67,8 +79,9 @@ void BatchExtractor::launchAhead(const BatchSettings& settings, const std::vecto
     while (nextAhead_ < count && nextAhead_ - from < kArchivesAhead && nextAhead_ != notAhead_ &&
            running() < kArchivesRunning) {
         const auto index = static_cast<std::size_t>(nextAhead_);
-        std::unique_ptr<ArchiveAhead> ahead =
-            startAhead(settings, items[index], result_.archives[index]);
+        std::unique_ptr<ArchiveAhead> ahead;
+        if (!overlapsEarlier(settings, items, nextAhead_, from))
+            ahead = startAhead(settings, items[index], result_.archives[index]);
         if (!ahead) {
             notAhead_ = nextAhead_;
             return;
@@ -76,6 +89,39 @@ void BatchExtractor::launchAhead(const BatchSettings& settings, const std::vecto
         ahead_.push_back(std::move(ahead));
         ++nextAhead_;
     }
+}
+
+// Where the source folder lies below the base folder (or the other way
+// round), an archive of the run may sit in the folder another one is
+// unpacked into, and be written over by it. Such an archive (one in the
+// folder of an earlier archive not yet done, or one whose folder would hold
+// such an earlier archive) waits for its turn, when the earlier ones are done.
+bool BatchExtractor::overlapsEarlier(const BatchSettings& settings,
+                                     const std::vector<BatchItem>& items, int index,
+                                     int from) const {
+    const std::string source = trailingbackslash(settings.sourceFolder, true);
+    auto folderOf = [&](const BatchItem& item) {
+        return resolvedFolder(source + item.name.substr(0, item.name.find_last_of('/') + 1));
+    };
+    auto below = [](const std::string& path, const std::string& folder) {
+        return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
+    };
+    const BatchItem& item = items[static_cast<std::size_t>(index)];
+    const std::string base = resolvedFolder(settings.baseFolder);
+    const std::string sourceFolder = resolvedFolder(source);
+    const std::string folder = folderOf(item);
+    if (base.empty() || sourceFolder.empty() || folder.empty())
+        return true;  // cannot tell: it waits
+    if (!below(sourceFolder, base) && !below(base, sourceFolder))
+        return false;  // the archives lie apart from every target
+    const std::string mine = base + folderNames_.peek(safeFolderName(item.folderStem).name) + "/";
+    for (int earlier = from; earlier < index; ++earlier) {
+        const auto at = static_cast<std::size_t>(earlier);
+        if (below(folder, resolvedFolder(result_.archives[at].target)) ||
+            below(folderOf(items[at]), mine))
+            return true;
+    }
+    return false;
 }
 
 // Reads the item's directory with an archiver of its own, takes its folder

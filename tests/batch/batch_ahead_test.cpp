@@ -330,6 +330,23 @@ TEST_F(BatchAheadTest, ArchivesThatMustWaitRunInTheirTurnOnTheRunsOwnArchiver) {
                                                    "run l.zip here in current l", "ended l.zip"}));
 }
 
+// Unpacked where the archives are: an archive in the folder an earlier one
+// is unpacked into (a/b.zip after a.zip), or one whose folder holds an
+// earlier archive (c.zip after c/d.zip), waits for the earlier to be done.
+TEST_F(BatchAheadTest, ArchivesInsideAnotherOnesFolderWaitForIt) {
+    settings.baseFolder = settings.sourceFolder;
+    BatchResult result = run({"a.zip", "a/b.zip", "c/d.zip", "c.zip", "e.zip"});
+    EXPECT_TRUE(result.success());
+    auto position = [&](const std::string& line) {
+        auto found = std::find(stage.log.begin(), stage.log.end(), line);
+        EXPECT_NE(found, stage.log.end()) << line;
+        return found - stage.log.begin();
+    };
+    EXPECT_LT(position("ended a.zip"), position("run b.zip here in current b"));
+    EXPECT_LT(position("ended d.zip"), position("run c.zip here in current c"));
+    position("run e.zip ahead in folder e");
+}
+
 TEST_F(BatchAheadTest, OnlyPlainRunsIntoFoldersOfTheirOwnGoAhead) {
     struct Row {
         const char* what;
