@@ -509,6 +509,10 @@
         <source>Name zu lang</source>
         <translation>name too long</translation>
     </message>
+    <message>
+        <source>Interner Fehler beim Entpacken: %1; die Zip-Datei ist nicht vollständig entpackt</source>
+        <translation>Internal error while unpacking: %1; the zip file is not completely unpacked</translation>
+    </message>
 </context>
 <context>
     <name>cli</name>
