@@ -295,6 +295,22 @@ TEST_F(PasswordSearchTest, OneArchiveWithoutItsPasswordFailsAndTheBatchGoesOn) {
     EXPECT_EQ(archiveCountLine(result), "2 von 3 Zip-Dateien entpackt, 1 mit Fehlern");
 }
 
+// Resuming a run: an archive unpacked already is skipped before its
+// password is looked for, so nothing is asked and nothing test-decoded.
+TEST_F(PasswordSearchTest, AnArchiveUnpackedAlreadyIsSkippedBeforeItsPasswordIsSought) {
+    encrypted("a.zip", "richtig");
+    settings.passwords = {"falsch"};
+    settings.askPassword = true;
+    settings.skipDone = true;
+    dir.file("out/a/liesmich.txt", std::string(100, 'x'));
+    dir.file("out/a/daten/bericht.txt", std::string(100, 'x'));
+    BatchResult result = run({"a.zip"});
+    EXPECT_EQ(result.archives[0].state, ArchiveState::AlreadyDone);
+    EXPECT_TRUE(observer.asked.empty());
+    EXPECT_TRUE(archiver.tests.empty());
+    EXPECT_TRUE(archiver.unpackedWith.empty());
+}
+
 TEST_F(PasswordSearchTest, ArchivesWithoutEncryptedEntriesAreNeverChecked) {
     archiver.scripts[src("a.zip")].entries = {entry("a.txt", false), entry("b/", false)};
     settings.passwords = {"eins"};
