@@ -75,7 +75,8 @@ inline constexpr Text kNoPasswordTerminal =
 
 // Ctrl-C during a run.
 inline constexpr Text kFirstInterrupt = TRANSLATABLE(
-    "cli", "Abbruch, sobald die begonnenen Zip-Dateien fertig sind (nochmals Strg+C bricht sofort ab).");
+    "cli",
+    "Abbruch, sobald die begonnenen Zip-Dateien fertig sind (nochmals Strg+C bricht sofort ab).");
 inline constexpr Text kSecondInterrupt =
     TRANSLATABLE("cli", "Die laufende Zip-Datei wird abgebrochen.");
 

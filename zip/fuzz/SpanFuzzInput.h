@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/silent_toolkit.h"
 #include "tests/fakes/memory_volumes.h"
 #include "zip/ZipArch.h"
-#include "platform/silent_toolkit.h"
 
 inline std::int32_t FuzzSpan(const std::uint8_t* data, std::size_t size,
                              const std::string& folder) {

@@ -2,9 +2,9 @@
 // archive file, held in memory on a fixed drive, read by List unattended.
 #include <string>
 
+#include "platform/silent_toolkit.h"
 #include "tests/fakes/memory_volumes.h"
 #include "zip/ZipArch.h"
-#include "platform/silent_toolkit.h"
 
 namespace {
 
