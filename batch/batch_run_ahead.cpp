@@ -24,11 +24,6 @@ constexpr int kArchivesRunning = 3;
 // after it are unpacked, and wait with their records until their turn.
 constexpr int kArchivesAhead = 8;
 
-// Decoders whose memory is small and fixed: stored, Shrink, Reduce,
-// Implode, Deflate, Deflate64 and bzip2. LZMA, XZ, Zstandard and PPMd
-// take what the archive asks for (up to the engine's memory budget, which
-// holds per job), and method 99 hides the real method behind AES: such
-// archives wait for their turn, so the budget still bounds the process.
 // The path with links resolved, ending in "/"; empty when it cannot be
 // resolved.
 std::string resolvedFolder(const std::string& path) {
@@ -40,6 +35,11 @@ std::string resolvedFolder(const std::string& path) {
     return folder;
 }
 
+// Decoders whose memory is small and fixed: stored, Shrink, Reduce,
+// Implode, Deflate, Deflate64 and bzip2. LZMA, XZ, Zstandard and PPMd
+// take what the archive asks for (up to the engine's memory budget, which
+// holds per job), and method 99 hides the real method behind AES: such
+// archives wait for their turn, so the budget still bounds the process.
 bool hasSmallDecoders(const std::vector<ZipDirEntry>& entries) {
     return std::all_of(entries.begin(), entries.end(), [](const ZipDirEntry& entry) {
         return entry.Method <= 9 || entry.Method == 12;
