@@ -40,6 +40,8 @@ constexpr uint64_t kSmallOutput = kChunkSize;
 // while the worker decodes on.
 constexpr uint64_t kWriteBehindSize = uint64_t{8} << 20;
 constexpr uint64_t kProgressStep = uint64_t{1} << 20;
+// Jobs of at most kBatchLimit entries and this many bytes run on one worker.
+constexpr uint64_t kSmallJobBytes = uint64_t{1} << 20;
 constexpr size_t kLinkTargetLimit = 4096;
 constexpr unsigned kMaxWorkers = 8;
 
@@ -112,7 +114,7 @@ class Extraction {
     bool commitLink(size_t task, const std::string& target);
     void finishDirectories();
     void removeLeftovers();
-    void startWorkers();
+    void startWorkers(uint64_t totalBytes);
     void stopWorkers();
 
     // Worker threads.
@@ -241,7 +243,7 @@ int32_t Extraction::run(bool& stopped) {
     for (Event& note : archiveNotes_) {
         emit(note.action, note.code, note.amount, std::move(note.text));
     }
-    startWorkers();
+    startWorkers(totalBytes);
     int32_t good = 0;
     for (size_t task = 0; task < plans_.size() && !stopped_; ++task) {
         const EntryPlan& plan = plans_[task];
@@ -288,9 +290,14 @@ int32_t Extraction::run(bool& stopped) {
     return good;
 }
 
-void Extraction::startWorkers() {
+// A job of a few small entries gets one worker: starting and ending a
+// second thread would cost more than the decoding it could take over.
+void Extraction::startWorkers(uint64_t totalBytes) {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     size_t count = std::min<size_t>({cores, kMaxWorkers, plans_.size()});
+    if (plans_.size() <= kBatchLimit && totalBytes <= kSmallJobBytes) {
+        count = std::min<size_t>(count, 1);
+    }
     for (unsigned i = 0; i < count; ++i) {
         workers_.emplace_back([this] { workerLoop(); });
     }

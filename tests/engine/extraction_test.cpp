@@ -345,6 +345,50 @@ TEST_F(EngineTest, WritesIntoTheFolderTheJobNames) {
     EXPECT_GE(GetUnpackerVersion(), UNPACKER_TARGET_FOLDER_VERSION);
 }
 
+// Threads of the process while a job runs, at its busiest.
+int busiestThreadCount(JobRun& job) {
+    int most = 0;
+    job.onCallback = [&](const Callback&) {
+        int threads = 0;
+        for (const auto& item : fs::directory_iterator("/proc/self/task")) {
+            (void)item;
+            ++threads;
+        }
+        most = std::max(most, threads);
+    };
+    job.run();
+    return most;
+}
+
+// A job of a few small entries runs on one worker; a larger one on as many
+// as there are cores (two at most here, so the test holds on any machine
+// with two or more).
+TEST_F(EngineTest, FewSmallEntriesRunOnOneWorker) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every job has one worker";
+    std::vector<ZipItem> few;
+    std::vector<ZipItem> many;
+    for (int i = 0; i < 40; ++i) {
+        ZipItem item = entry("f" + std::to_string(i) + ".txt", std::string(100, 'a' + i % 26), 8);
+        (i < 3 ? few : many).push_back(item);
+    }
+    writeFile("../few.zip", buildZip(few));
+    writeFile("../many.zip", buildZip(many));
+    int before = 0;
+    for (const auto& item : fs::directory_iterator("/proc/self/task")) {
+        (void)item;
+        ++before;
+    }
+    JobRun small;
+    small.archive = "../few.zip";
+    EXPECT_EQ(busiestThreadCount(small), before + 1);
+    EXPECT_EQ(small.result, 3);
+    JobRun large;
+    large.archive = "../many.zip";
+    EXPECT_EQ(busiestThreadCount(large), before + 2);
+    EXPECT_EQ(large.result, 37);
+}
+
 TEST_F(EngineTest, AcceptsTheLongLayoutToo) {
     writeFile("../sample.zip", sampleArchive());
     std::string name = "../sample.zip";
