@@ -289,10 +289,7 @@ void BatchExtractor::onReport(const ZipReport& report) {
     }
     countReport(line);
     addReport(line);
-    if (extracting_ && observer_.cancelRequested() && !cancelled_) {
-        cancelled_ = true;
-        cancelCurrent();
-    }
+    cancelWhenAsked();
 }
 
 // The engine's codes of lost entries and of files kept count in the result.
@@ -309,13 +306,15 @@ void BatchExtractor::countReport(const ArchiveReport& report) {
 void BatchExtractor::onProgress(ProgressType kind, const std::string& filename,
                                 std::int64_t amount) {
     observer_.archiveProgress(kind, filename, amount);
-    if (extracting_ && !cancelled_ && observer_.cancelRequested()) {
-        cancelled_ = true;
-        cancelCurrent();
-    }
+    cancelWhenAsked();
 }
 
-void BatchExtractor::cancelCurrent() {
+// Asked at every event of an extraction: the archive being unpacked (on
+// the component of the run, or on its own thread) is cancelled once.
+void BatchExtractor::cancelWhenAsked() {
+    if (!extracting_ || cancelled_ || !observer_.cancelRequested())
+        return;
+    cancelled_ = true;
     if (live_ != nullptr)
         live_->cancel();
     else

@@ -92,7 +92,7 @@ class BatchExtractor {
                                              ArchiveResult& archive);
     void showAhead(ArchiveAhead& ahead, int number, int count, bool launching);
     void showAheadAfterStop(int from, int count);
-    void cancelCurrent();
+    void cancelWhenAsked();
     void extractInto(const TargetFolder& folder);
     void runComponent();
     void settleState();
@@ -141,5 +141,7 @@ class BatchExtractor {
     std::deque<std::unique_ptr<ArchiveAhead>> ahead_;  // the items up to nextAhead_, in order
     int nextAhead_ = 0;                                // the first item not launched
     int notAhead_ = -1;                                // an item that must wait for its turn
-    ArchiveAhead* live_ = nullptr;                     // the one the observer follows now
+    std::string resolvedBase_;                         // with links resolved, ending in "/"
+    std::string resolvedSource_;
+    ArchiveAhead* live_ = nullptr;  // the one the observer follows now
 };

@@ -55,9 +55,14 @@ bool hasSmallDecoders(const std::vector<ZipDirEntry>& entries) {
 // given rather than into the process's current folder.
 bool BatchExtractor::canRunAhead(const BatchSettings& settings) {
     if (settings.layout != TargetLayout::PerArchive || asksForOptions(settings) ||
-        settings.conflict == ConflictPolicy::Ask || engineMissing_)
+        settings.conflict == ConflictPolicy::Ask || engineMissing_ ||
+        !archiver_.TakesTargetFolder())
         return false;
-    return archiver_.TakesTargetFolder();
+    // Where the archives lie and where they go, links resolved, for
+    // overlapsEarlier(); the base folder exists by now.
+    resolvedBase_ = resolvedFolder(settings.baseFolder);
+    resolvedSource_ = resolvedFolder(settings.sourceFolder);
+    return true;
 }
 
 // Starts the items after those begun, in order, while fewer than
@@ -106,14 +111,15 @@ bool BatchExtractor::overlapsEarlier(const BatchSettings& settings,
     auto below = [](const std::string& path, const std::string& folder) {
         return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
     };
-    const BatchItem& item = items[static_cast<std::size_t>(index)];
-    const std::string base = resolvedFolder(settings.baseFolder);
-    const std::string sourceFolder = resolvedFolder(source);
-    const std::string folder = folderOf(item);
-    if (base.empty() || sourceFolder.empty() || folder.empty())
+    const std::string& base = resolvedBase_;
+    if (base.empty() || resolvedSource_.empty())
         return true;  // cannot tell: it waits
-    if (!below(sourceFolder, base) && !below(base, sourceFolder))
+    if (!below(resolvedSource_, base) && !below(base, resolvedSource_))
         return false;  // the archives lie apart from every target
+    const BatchItem& item = items[static_cast<std::size_t>(index)];
+    const std::string folder = folderOf(item);
+    if (folder.empty())
+        return true;
     const std::string mine = base + folderNames_.peek(safeFolderName(item.folderStem).name) + "/";
     for (int earlier = from; earlier < index; ++earlier) {
         const auto at = static_cast<std::size_t>(earlier);
@@ -177,10 +183,7 @@ void BatchExtractor::showAhead(ArchiveAhead& ahead, int number, int count, bool 
                     if (event.fromComponent)
                         countReport(event.report);
                     addReport(event.report);
-                    if (extracting_ && !cancelled_ && observer_.cancelRequested()) {
-                        cancelled_ = true;
-                        cancelCurrent();
-                    }
+                    cancelWhenAsked();
                     break;
                 case AheadEvent::Kind::Progress:
                     onProgress(event.progress, event.name, event.amount);
