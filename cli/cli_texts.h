@@ -78,7 +78,7 @@ inline constexpr Text kFirstInterrupt = TRANSLATABLE(
     "cli",
     "Abbruch, sobald die begonnenen Zip-Dateien fertig sind (nochmals Strg+C bricht sofort ab).");
 inline constexpr Text kSecondInterrupt =
-    TRANSLATABLE("cli", "Die laufende Zip-Datei wird abgebrochen.");
+    TRANSLATABLE("cli", "Die begonnenen Zip-Dateien werden abgebrochen.");
 
 // Summary.
 inline constexpr Text kArchiveSingular = TRANSLATABLE("cli", "Zip-Datei");

@@ -609,8 +609,8 @@
         <translation>Stopping once the zip files already begun are done (Ctrl+C again stops at once).</translation>
     </message>
     <message>
-        <source>Die laufende Zip-Datei wird abgebrochen.</source>
-        <translation>Stopping the current zip file.</translation>
+        <source>Die begonnenen Zip-Dateien werden abgebrochen.</source>
+        <translation>Stopping the zip files already begun.</translation>
     </message>
     <message>
         <source>Zip-Datei</source>

@@ -180,7 +180,8 @@ TEST_F(ConsoleRunTest, SecondInterruptIsAnnouncedAndCancels) {
     EXPECT_EQ(result.archives[0].state, ArchiveState::Stopped);
     EXPECT_NE(err.str().find("a.zip: Abbruch, sobald die begonnenen Zip-Dateien fertig sind"),
               std::string::npos);
-    EXPECT_NE(err.str().find("a.zip: Die laufende Zip-Datei wird abgebrochen."), std::string::npos);
+    EXPECT_NE(err.str().find("a.zip: Die begonnenen Zip-Dateien werden abgebrochen."),
+              std::string::npos);
     EXPECT_EQ(batchExitCode(result, signals), 130);
 }
 
